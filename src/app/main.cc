@@ -1,0 +1,25 @@
+// tarnowick: connect speeds and file requests from a FidoNet mailer's log.
+
+#include <cstdio>
+#include <exception>
+
+#include "app/program_state.h"
+#include "app/run.h"
+#include "host/real_host.h"
+
+int main() {
+  trwk::BreakFlag break_flag;
+  auto files = trwk::CreateFileSystemFromEnvironment();
+  auto clock = trwk::CreateSystemClock();
+  auto terminal = trwk::CreateTerminal(break_flag);
+  trwk::Host host{*terminal, *files, *clock, break_flag};
+  trwk::TextScreen screen;
+  trwk::ProgramState state;
+  try {
+    return trwk::RunProgram(host, screen, state);
+  } catch (const std::exception& e) {
+    terminal.reset();  // restores the terminal before the message
+    std::fprintf(stderr, "tarnowick: %s\n", e.what());
+    return 70;  // EX_SOFTWARE: a fault of the program itself
+  }
+}

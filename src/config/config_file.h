@@ -1,0 +1,28 @@
+#ifndef TARNOWICK_CONFIG_CONFIG_FILE_H_
+#define TARNOWICK_CONFIG_CONFIG_FILE_H_
+
+#include <string_view>
+
+#include "config/config_record.h"
+#include "host/file_system.h"
+
+namespace trwk {
+
+inline constexpr std::string_view kConfigFileName = "TRWK.CFG";
+
+// True when a search for `name` in the current directory with the archive
+// mask reports an entry (hidden and system files and directories do not
+// count).
+bool ConfigFileExists(FileSystem& files, std::string_view name);
+
+// Reads the first 45-byte record of TRWK.CFG (opened for reading and
+// writing). Failures end the run with the run-time error report.
+void LoadConfig(FileSystem& files, ConfigRecord* record);
+
+// Writes TRWK.CFG as exactly one record. Failures end the run with the
+// run-time error report; the old file is then left whole.
+void SaveConfig(FileSystem& files, const ConfigRecord& record);
+
+}  // namespace trwk
+
+#endif  // TARNOWICK_CONFIG_CONFIG_FILE_H_

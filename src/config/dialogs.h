@@ -1,0 +1,35 @@
+#ifndef TARNOWICK_CONFIG_DIALOGS_H_
+#define TARNOWICK_CONFIG_DIALOGS_H_
+
+#include <string_view>
+
+#include "config/config_record.h"
+#include "host/file_system.h"
+#include "screen/window_kit.h"
+
+namespace trwk {
+
+// The first run's dialog: asks for the four settings until confirmed, fills
+// `record` and saves TRWK.CFG. The path default is `start_directory`.
+void FirstTimeSetup(WindowKit& kit, FileSystem& files,
+                    std::string_view start_directory, ConfigRecord* record);
+
+// Loads TRWK.CFG into `record`, shows it, asks for new settings until
+// confirmed, and saves TRWK.CFG.
+void ChangeConfiguration(WindowKit& kit, FileSystem& files,
+                         std::string_view start_directory,
+                         ConfigRecord* record);
+
+// The 82-character notice line under the configuration banner (PutCentred
+// shows its first 80 characters).
+extern const std::string_view kConfigNoticeLine;
+// The 80-character banner of the configuration screens.
+extern const std::string_view kConfigBanner;
+
+// Step H of both dialogs (and of the run's change question screen): banner
+// on row 1, notice on row 2, a double line on row 3, cursor to (1,5).
+void DrawConfigHeader(WindowKit& kit);
+
+}  // namespace trwk
+
+#endif  // TARNOWICK_CONFIG_DIALOGS_H_

@@ -1,0 +1,37 @@
+#ifndef TARNOWICK_REPORT_ANSI_EXPORT_H_
+#define TARNOWICK_REPORT_ANSI_EXPORT_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/file_system.h"
+#include "screen/text_screen.h"
+
+namespace trwk {
+
+// An attribute byte split as the ANSI display sees it.
+struct CellColours {
+  uint8_t bright = 0;      // bit 3
+  uint8_t blink = 0;       // bit 7
+  uint8_t foreground = 0;  // bits 0-2
+  uint8_t background = 0;  // bits 4-6
+  static CellColours FromAttr(uint8_t attr);
+  friend bool operator==(const CellColours&, const CellColours&) = default;
+};
+
+// The escape sequence that takes an ANSI display from `old` to `now`, or ""
+// when they are equal.
+std::string AnsiColourChange(const CellColours& old, const CellColours& now);
+
+// The whole ANSI file for a screen, as bytes.
+std::string EncodeScreenToAnsi(const TextScreen& screen);
+
+// Writes the screen to `file_name` (its first 79 characters), replacing any
+// file of that name. Failures end the run with the run-time error report.
+void ExportScreenToAnsi(const TextScreen& screen, FileSystem& files,
+                        std::string_view file_name);
+
+}  // namespace trwk
+
+#endif  // TARNOWICK_REPORT_ANSI_EXPORT_H_

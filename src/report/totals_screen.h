@@ -1,0 +1,29 @@
+#ifndef TARNOWICK_REPORT_TOTALS_SCREEN_H_
+#define TARNOWICK_REPORT_TOTALS_SCREEN_H_
+
+#include <array>
+#include <cstdint>
+
+#include "loganalysis/speed_counters.h"
+#include "screen/window_kit.h"
+
+namespace trwk {
+
+// One speed's share of all counted connections.
+struct SpeedShare {
+  double share = 0.0;    // percent, 0.0 to 100.0
+  int64_t rounded = 0;   // share rounded, halves away from zero
+};
+using SpeedPercents = std::array<SpeedShare, kSpeedCount>;
+
+// The shares of each speed; the total must not be 0.
+SpeedPercents ComputeSpeedPercents(const SpeedCounters& counters);
+
+// Draws the totals screen and sets `percents`; a total of 0 ends the run
+// with "No connects found!  Program Aborting." (exit code 4).
+void ShowConnectionTotals(WindowKit& kit, const SpeedCounters& counters,
+                          SpeedPercents* percents);
+
+}  // namespace trwk
+
+#endif  // TARNOWICK_REPORT_TOTALS_SCREEN_H_

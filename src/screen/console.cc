@@ -1,0 +1,216 @@
+#include "screen/console.h"
+
+#include <cstring>
+
+#include "app/run_end.h"
+#include "host/terminal.h"
+
+namespace trwk {
+
+namespace {
+constexpr std::size_t kMaxLineLength = 126;
+constexpr uint8_t kBlank = ' ';
+}  // namespace
+
+Console::Console(TextScreen& screen, Terminal& terminal, BreakFlag& break_flag)
+    : screen_(screen),
+      terminal_(terminal),
+      break_flag_(break_flag),
+      current_attr_(static_cast<uint8_t>(
+          screen.At(screen.cursor_column(), screen.cursor_row()).attr &
+          0x7F)) {}
+
+void Console::CheckBreak() {
+  if (!break_flag_.IsSet()) return;
+  terminal_.DrainKeys();
+  terminal_.ShowNow(screen_);
+  EndRun(255, "^C\r\n");
+}
+
+void Console::ClearScreen() {
+  for (ScreenCell& cell : screen_.cells()) cell = {kBlank, current_attr_};
+  screen_.set_cursor(1, 1);
+  terminal_.ScreenChanged(screen_);
+}
+
+void Console::MoveCursor(int column, int row) {
+  if (!TextScreen::OnScreen(column, row)) return;
+  screen_.set_cursor(column, row);
+  terminal_.ScreenChanged(screen_);
+}
+
+void Console::SetTextColour(int colour) {
+  uint8_t attr = current_attr_ & 0x70;
+  attr |= static_cast<uint8_t>(colour & 0x0F);
+  if (colour >= 16) attr |= 0x80;
+  current_attr_ = attr;
+}
+
+void Console::SetTextBackground(int colour) {
+  current_attr_ = static_cast<uint8_t>((current_attr_ & 0x8F) |
+                                       ((colour & 0x07) << 4));
+}
+
+void Console::NextRow() {
+  int row = screen_.cursor_row();
+  if (row < kScreenRows) {
+    screen_.set_cursor(screen_.cursor_column(), row + 1);
+    return;
+  }
+  auto& cells = screen_.cells();
+  std::memmove(&cells[0], &cells[kScreenColumns],
+               sizeof(ScreenCell) * kScreenColumns * (kScreenRows - 1));
+  for (int c = 1; c <= kScreenColumns; ++c) {
+    screen_.At(c, kScreenRows) = {kBlank, current_attr_};
+  }
+}
+
+void Console::PutByte(uint8_t ch) {
+  switch (ch) {
+    case 7:
+      terminal_.Beep();
+      return;
+    case 8:
+      if (screen_.cursor_column() > 1) {
+        screen_.set_cursor(screen_.cursor_column() - 1, screen_.cursor_row());
+      }
+      return;
+    case 10:
+      NextRow();
+      return;
+    case 13:
+      screen_.set_cursor(1, screen_.cursor_row());
+      return;
+    default:
+      break;
+  }
+  screen_.At(screen_.cursor_column(), screen_.cursor_row()) = {ch,
+                                                              current_attr_};
+  if (screen_.cursor_column() < kScreenColumns) {
+    screen_.set_cursor(screen_.cursor_column() + 1, screen_.cursor_row());
+  } else {
+    screen_.set_cursor(1, screen_.cursor_row());
+    NextRow();
+  }
+}
+
+void Console::ConsoleWrite(std::string_view text, int width) {
+  CheckBreak();
+  for (int pad = width - static_cast<int>(text.size()); pad > 0; --pad) {
+    PutByte(kBlank);
+  }
+  for (char c : text) PutByte(static_cast<uint8_t>(c));
+  terminal_.ScreenChanged(screen_);
+}
+
+void Console::ConsoleWriteChar(uint8_t ch, int width) {
+  CheckBreak();
+  for (int pad = width - 1; pad > 0; --pad) PutByte(kBlank);
+  PutByte(ch);
+  terminal_.ScreenChanged(screen_);
+}
+
+void Console::ConsoleWriteNumber(int64_t value, int width) {
+  // Formatted by hand: this runs once per log line during the scan.
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value)
+                                 : static_cast<uint64_t>(value);
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--p = '-';
+  ConsoleWrite(std::string_view(p, static_cast<std::size_t>(end - p)), width);
+}
+
+void Console::ConsoleLineEnd() {
+  CheckBreak();
+  PutByte(13);
+  PutByte(10);
+  terminal_.ScreenChanged(screen_);
+}
+
+std::string Console::ReadLine() {
+  std::string line;
+  for (;;) {
+    CheckBreak();
+    KeyEvent key = terminal_.ReadKey(screen_);
+    if (key.kind == KeyEvent::Kind::kBreak ||
+        key.kind == KeyEvent::Kind::kEndOfInput) {
+      break_flag_.Set();
+      continue;
+    }
+    if (key.kind != KeyEvent::Kind::kChar) continue;  // extended keys, mouse
+    const uint8_t c = key.value;
+    auto echo_erase = [this](std::size_t count) {
+      for (std::size_t i = 0; i < count; ++i) {
+        PutByte(8);
+        PutByte(kBlank);
+        PutByte(8);
+      }
+    };
+    auto take = [this, &line](uint8_t ch) {
+      if (line.size() >= kMaxLineLength) return;
+      line.push_back(static_cast<char>(ch));
+      PutByte(ch);
+    };
+    switch (c) {
+      case 13:
+        previous_line_ = line;
+        PutByte(13);
+        PutByte(10);
+        terminal_.ScreenChanged(screen_);
+        return line;
+      case 8:   // Backspace
+      case 19:  // Ctrl-S
+        if (!line.empty()) {
+          line.pop_back();
+          echo_erase(1);
+        }
+        break;
+      case 27:  // Esc
+      case 1:   // Ctrl-A
+        echo_erase(line.size());
+        line.clear();
+        break;
+      case 4:  // Ctrl-D: one character of the previous line
+        if (line.size() < previous_line_.size()) {
+          take(static_cast<uint8_t>(previous_line_[line.size()]));
+        }
+        break;
+      case 6:  // Ctrl-F: all that remains of the previous line
+        while (line.size() < previous_line_.size() &&
+               line.size() < kMaxLineLength) {
+          take(static_cast<uint8_t>(previous_line_[line.size()]));
+        }
+        break;
+      default:
+        if (c >= 32) take(c);  // other control keys and Ctrl-Z are ignored
+        break;
+    }
+    terminal_.ScreenChanged(screen_);
+  }
+}
+
+uint8_t Console::ReadAnswerChar() {
+  std::string line = ReadLine();
+  return line.empty() ? 13 : static_cast<uint8_t>(line[0]);
+}
+
+void Console::WaitForEnter() { ReadLine(); }
+
+void Console::Pause(int ms) {
+  if (ms <= 0) return;
+  terminal_.Pause(screen_, ms);
+}
+
+void Console::StartTone(int hz) {
+  if (hz <= 18) return;
+  terminal_.StartTone(hz);
+}
+
+void Console::StopTone() { terminal_.StopTone(); }
+
+}  // namespace trwk

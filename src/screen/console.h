@@ -1,0 +1,71 @@
+#ifndef TARNOWICK_SCREEN_CONSOLE_H_
+#define TARNOWICK_SCREEN_CONSOLE_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "screen/break_flag.h"
+#include "screen/text_screen.h"
+
+namespace trwk {
+
+class Terminal;
+
+// The colour text console: writes at the cursor in CurrentAttr with wrap and
+// scroll, line input, pauses and tones. The whole screen is its area.
+class Console {
+ public:
+  // CurrentAttr starts as the attribute of the cell under the cursor with the
+  // blink bit cleared.
+  Console(TextScreen& screen, Terminal& terminal, BreakFlag& break_flag);
+
+  void ClearScreen();
+  void MoveCursor(int column, int row);
+  void SetTextColour(int colour);
+  void SetTextBackground(int colour);
+
+  // A text, a character or a signed number at the cursor; `width` puts
+  // blanks in front up to that width, a longer value is written whole.
+  void ConsoleWrite(std::string_view text, int width = 0);
+  void ConsoleWriteChar(uint8_t ch, int width = 0);
+  void ConsoleWriteNumber(int64_t value, int width = 0);
+  void ConsoleLineEnd();
+
+  // Reads one line; its first character, or 13 for an empty line.
+  uint8_t ReadAnswerChar();
+  // Reads one line and drops it.
+  void WaitForEnter();
+
+  void Pause(int ms);
+  void StartTone(int hz);
+  void StopTone();
+
+  // Acts on a pending Ctrl-Break: drains the keys and ends the run with
+  // "^C" (exit code 255). Every console read and write calls it first.
+  void CheckBreak();
+
+  uint8_t current_attr() const { return current_attr_; }
+  void set_current_attr(uint8_t attr) { current_attr_ = attr; }
+  int cursor_column() const { return screen_.cursor_column(); }
+  int cursor_row() const { return screen_.cursor_row(); }
+
+  TextScreen& screen() { return screen_; }
+  Terminal& terminal() { return terminal_; }
+  BreakFlag& break_flag() { return break_flag_; }
+
+ private:
+  void PutByte(uint8_t ch);  // one byte with the control codes acted on
+  void NextRow();
+  std::string ReadLine();
+
+  TextScreen& screen_;
+  Terminal& terminal_;
+  BreakFlag& break_flag_;
+  uint8_t current_attr_;
+  std::string previous_line_;  // for Ctrl-D and Ctrl-F
+};
+
+}  // namespace trwk
+
+#endif  // TARNOWICK_SCREEN_CONSOLE_H_

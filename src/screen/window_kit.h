@@ -1,0 +1,73 @@
+#ifndef TARNOWICK_SCREEN_WINDOW_KIT_H_
+#define TARNOWICK_SCREEN_WINDOW_KIT_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "screen/console.h"
+#include "screen/text_screen.h"
+
+namespace trwk {
+
+// The text-window kit: direct writes into the TextScreen at given positions
+// in given colours (no cursor move, no scroll, CurrentAttr untouched), boxes,
+// the cursor's shape, and the key reader.
+class WindowKit {
+ public:
+  explicit WindowKit(Console& console);
+
+  static uint8_t ColourAttr(int fg, int bg);
+  static std::string RepeatChar(int count, uint8_t ch);
+
+  // Texts are cut to 80 characters and run on at column 1 of the next row;
+  // column 0 is the last cell of the row above; cells before (1,1) and after
+  // (80,25) are dropped.
+  void PutText(int column, int row, int fg, int bg, std::string_view text);
+  void PutTextAttr(int column, int row, uint8_t attr, std::string_view text);
+  void PutCentred(int row, int fg, int bg, std::string_view text);
+
+  void FillArea(int x1, int y1, int x2, int y2, int fg, int bg);
+  void DrawBox(int x1, int y1, int x2, int y2, int fg, int bg, int style);
+  void DrawFilledBox(int x1, int y1, int x2, int y2, int fg, int bg,
+                     int style);
+  void GrowFilledBox(int x1, int y1, int x2, int y2, int fg, int bg,
+                     int style);
+  void OpenWindow(int x1, int y1, int x2, int y2, int fg, int bg, int style);
+
+  struct CursorInfo {
+    int column;
+    int row;
+    CursorShape shape;
+  };
+  CursorInfo ReadCursor() const;
+  void SetCursorShape(int top, int bottom);
+  void BlockCursor();
+  void LineCursor();
+
+  // Waits for a key and gives its 8-bit code; see LastKeyExtended.
+  uint8_t ReadKeyCode();
+  bool LastKeyExtended() const { return last_key_extended_; }
+
+  // Whether the display is monochrome (never, on this host).
+  bool monochrome() const { return false; }
+
+  Console& console() { return console_; }
+
+ private:
+  TextScreen& screen() { return console_.screen(); }
+
+  Console& console_;
+  bool last_key_extended_ = false;
+  // The cells and cursor that the last OpenWindow covered; no window is
+  // ever closed, so they are only kept.
+  TextScreen saved_under_window_;
+};
+
+// The key code of an extended key with scan code s, or -1 when the key is
+// dropped.
+int ExtendedKeyCode(int scan_code);
+
+}  // namespace trwk
+
+#endif  // TARNOWICK_SCREEN_WINDOW_KIT_H_
