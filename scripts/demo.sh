@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs Tarnowick on the bundled sample node in a fresh working directory,
+# then draws the ANSI bulletin it wrote as a picture.
+#
+#   drive C: is the sample node (examples/node), read only as a drive;
+#   drive D: is the working directory out/demo, where TRWK.CFG, DBFreq.log,
+#   TRWK.ANS and TRWK.ANS.png are left.
+set -euo pipefail
+bin=$(realpath "${1:-build/tarnowick}")
+top=$(cd "$(dirname "$0")/.." && pwd)
+work="$top/out/demo"
+rm -rf "$work"
+mkdir -p "$work"
+export TRWK_DRIVE_C="$top/examples/node"
+export TRWK_DRIVE_D="$work"
+cd "$work"
+
+status=0
+if [ -t 0 ] && [ -t 1 ]; then
+  cat <<'MSG'
+Tarnowick demo. Drive C: is the sample node, D: this working directory.
+First comes the configuration: press Enter at each of the four questions to
+take the defaults, then Y. At the drive question type C and Enter.
+Starting in 3 seconds...
+MSG
+  sleep 3
+  "$bin" || status=$?
+else
+  # No terminal: the same answers from standard input.
+  printf '\r\r\r\ry\rc\r' | "$bin" || status=$?
+fi
+
+echo
+echo "tarnowick exited with code $status"
+if [ -f TRWK.ANS ] && command -v ansilove >/dev/null; then
+  ansilove -q -o TRWK.ANS.png TRWK.ANS >/dev/null 2>&1 || ansilove -o TRWK.ANS.png TRWK.ANS >/dev/null
+fi
+echo "Files left in $work:"
+ls -l "$work"
+exit "$status"
