@@ -1,11 +1,14 @@
 #ifndef TARNOWICK_HOST_FILE_SYSTEM_H_
 #define TARNOWICK_HOST_FILE_SYSTEM_H_
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace trwk {
 
@@ -16,6 +19,7 @@ inline constexpr int kFileNotFound = 2;
 inline constexpr int kPathNotFound = 3;
 inline constexpr int kTooManyOpenFiles = 4;
 inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidHandle = 6;  // the file was closed already
 inline constexpr int kNoMoreFiles = 18;
 inline constexpr int kReadError = 100;   // a record read found too few bytes
 inline constexpr int kWriteError = 101;  // a write stopped short (disk full)
@@ -32,10 +36,65 @@ inline constexpr uint8_t kDirectory = 16;
 inline constexpr uint8_t kArchive = 32;
 }  // namespace dos_attr
 
+// The attribute byte of a found entry; it reads like a plain byte.
+//
+// Whether a file is read-only costs the host one look at that file, which a
+// walk over a whole drive (hundreds of thousands of files, none of whose
+// read-only bits it reads) cannot afford. So a search may leave that one bit
+// open, to be looked up the first time the whole byte is read. Testing other
+// bits, as in `attr & dos_attr::kDirectory`, never looks it up.
+class EntryAttr {
+ public:
+  // Where an open read-only bit is looked up.
+  class Source {
+   public:
+    virtual ~Source() = default;
+    virtual bool IsReadOnly(std::size_t index) const = 0;
+  };
+
+  // A byte with every bit known. Implicit: this type stands for a byte.
+  constexpr EntryAttr(uint8_t bits = 0) : bits_(bits) {}  // NOLINT
+  // `bits` without the read-only bit, which `source` tells for `index`.
+  EntryAttr(uint8_t bits, std::shared_ptr<const Source> source,
+            std::size_t index)
+      : bits_(bits), index_(index), source_(std::move(source)) {}
+
+  operator uint8_t() const { return source_ ? Resolve() : bits_; }  // NOLINT
+
+  template <std::integral T>
+  friend auto operator&(const EntryAttr& attr, T mask) {
+    return attr.BitsFor(static_cast<uint8_t>(mask)) & mask;
+  }
+  template <std::integral T>
+  friend auto operator&(T mask, const EntryAttr& attr) {
+    return mask & attr.BitsFor(static_cast<uint8_t>(mask));
+  }
+  template <class Char, class Traits>
+  friend std::basic_ostream<Char, Traits>& operator<<(
+      std::basic_ostream<Char, Traits>& out, const EntryAttr& attr) {
+    return out << static_cast<int>(static_cast<uint8_t>(attr));
+  }
+
+ private:
+  uint8_t BitsFor(uint8_t mask) const {
+    return (mask & dos_attr::kReadOnly) != 0 ? static_cast<uint8_t>(*this)
+                                             : bits_;
+  }
+  uint8_t Resolve() const {
+    if (source_->IsReadOnly(index_)) bits_ |= dos_attr::kReadOnly;
+    source_.reset();
+    return bits_;
+  }
+
+  mutable uint8_t bits_;
+  std::size_t index_ = 0;
+  mutable std::shared_ptr<const Source> source_;
+};
+
 // One entry that a directory search reports.
 struct DirEntry {
   std::string name;  // host spelling, not shortened
-  uint8_t attr = 0;
+  EntryAttr attr;
 };
 
 // One directory search (find-first / find-next). Each search keeps its own
