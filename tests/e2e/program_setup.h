@@ -1,0 +1,48 @@
+#ifndef TARNOWICK_TESTS_E2E_PROGRAM_SETUP_H_
+#define TARNOWICK_TESTS_E2E_PROGRAM_SETUP_H_
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "e2e/pty_session.h"
+
+namespace trwk::e2e {
+
+// TRWK.CFG's one 45-byte record: LogName[8], GraphChar (16 bits, low byte
+// first), AnsiFile[12], AnsiPath[20], each text after its length byte.
+inline std::string ConfigRecordBytes(std::string_view log_name,
+                                     int16_t graph_char,
+                                     std::string_view ansi_file,
+                                     std::string_view ansi_path) {
+  std::string record;
+  auto counted = [&record](std::string_view text, std::size_t capacity) {
+    record.push_back(static_cast<char>(text.size()));
+    record.append(text);
+    record.append(capacity - text.size(), '\0');
+  };
+  counted(log_name, 8);
+  const auto bits = static_cast<uint16_t>(graph_char);
+  record.push_back(static_cast<char>(bits & 0xFF));
+  record.push_back(static_cast<char>(bits >> 8));
+  counted(ansi_file, 12);
+  counted(ansi_path, 20);
+  return record;
+}
+
+// A node in a temporary directory: drive C: is its root, the program runs
+// in C:\MAIL.
+inline SessionOptions ProgramOnNode(const TempDir& node) {
+  node.MakeDir("MAIL");
+  SessionOptions options;
+  const char* binary = std::getenv("TRWK_BINARY");
+  options.program = binary != nullptr ? binary : TRWK_BINARY_PATH;
+  options.working_dir = node.Path("MAIL");
+  options.env = {{"TRWK_DRIVE_C", node.path()}};
+  return options;
+}
+
+}  // namespace trwk::e2e
+
+#endif  // TARNOWICK_TESTS_E2E_PROGRAM_SETUP_H_
