@@ -1,0 +1,44 @@
+#include "config/config_file.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "app/run_end.h"
+
+namespace trwk {
+
+bool ConfigFileExists(FileSystem& files, std::string_view name) {
+  std::unique_ptr<DirSearch> search = files.FindFirst(name, dos_attr::kArchive);
+  DirEntry entry;
+  const bool found = search->Next(&entry);
+  // The search is run to its end; what follows does not change the answer.
+  while (found && search->Next(&entry)) {
+  }
+  return found;
+}
+
+void LoadConfig(FileSystem& files, ConfigRecord* record) {
+  std::unique_ptr<DosFile> file;
+  CheckFileOp(files.OpenReadWrite(kConfigFileName, &file), place::kConfigFile,
+              place::kOpenReadWrite);
+  std::array<uint8_t, ConfigRecord::kSize> image{};
+  CheckFileOp(file->ReadRecord(image.data(), image.size()), place::kConfigFile,
+              place::kRead);
+  CheckFileOp(file->Close(), place::kConfigFile, place::kClose);
+  record->SetBytes(image);
+}
+
+void SaveConfig(FileSystem& files, const ConfigRecord& record) {
+  std::unique_ptr<DosFile> file;
+  CheckFileOp(files.Create(kConfigFileName, &file), place::kConfigFile,
+              place::kCreate);
+  const auto& image = record.bytes();
+  CheckFileOp(file->Write(std::string_view(
+                  reinterpret_cast<const char*>(image.data()), image.size())),
+              place::kConfigFile, place::kWrite);
+  CheckFileOp(file->Close(), place::kConfigFile, place::kClose);
+}
+
+}  // namespace trwk

@@ -1,0 +1,185 @@
+#include "config/dialogs.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "config/config_file.h"
+#include "config/field_editor.h"
+#include "screen/console.h"
+
+namespace trwk {
+
+namespace {
+
+constexpr std::string_view kBannerText =
+    "                -*- Tarnowick  v2.01b  Configuration Program -*-        "
+    "        ";
+static_assert(kBannerText.size() == 80);
+
+// PutCentred shows characters 1 to 80 from one cell before column 1: the
+// first lands in the last cell of row 1, so it is a blank like the banner
+// around it, and the last two are never seen.
+constexpr std::string_view kNoticeText =
+    "   Your settings are kept in TRWK.CFG; an empty answer takes the default "
+    "shown    ";
+static_assert(kNoticeText.size() == 82);
+
+}  // namespace
+
+const std::string_view kConfigBanner = kBannerText;
+const std::string_view kConfigNoticeLine = kNoticeText;
+
+namespace {
+
+constexpr int kFrameStyle = 4;
+constexpr std::size_t kAnswerCapacity = 80;
+
+constexpr std::string_view kDefaultLogName = "Dbridge";
+constexpr std::string_view kDefaultGraphChar = "178";
+constexpr std::string_view kDefaultAnsiFile = "TRWK.ANS";
+
+constexpr std::string_view kFirstTimeQuestion =
+    "Are all entries correct? (Y/N)?: ";
+constexpr std::string_view kChangeQuestion =
+    "Are all changes correct? (Y/N)?: ";
+
+// The four typed answers. They live as long as the dialog, so a repeated
+// cycle shows the previous path and file name.
+struct Answers {
+  std::string log_name;
+  std::string graph_char;
+  std::string path;
+  std::string file;
+};
+
+void SetAnswer(std::string* answer, std::string_view text) {
+  answer->assign(text.substr(0, std::min(text.size(), kAnswerCapacity)));
+}
+
+void DefaultIfEmpty(std::string* answer, std::string_view fallback) {
+  if (answer->empty()) SetAnswer(answer, fallback);
+}
+
+// One cycle of the four questions. GraphChar is set at once from each
+// graph-character answer.
+void AskQuestions(WindowKit& kit, std::string_view path_default,
+                  Answers* answers, ConfigRecord* record) {
+  kit.FillArea(1, 4, 80, 25, 15, 1);
+
+  answers->log_name.clear();
+  ReadField(kit, 4, 5, 8,
+            "What is your name for the D'Bridge log (Default is Dbridge)===> ",
+            kFrameStyle, &answers->log_name);
+  DefaultIfEmpty(&answers->log_name, kDefaultLogName);
+
+  answers->graph_char.clear();
+  ReadField(kit, 9, 9, 3,
+            "What graphic character would you like (Default is 178)===> ",
+            kFrameStyle, &answers->graph_char);
+  DefaultIfEmpty(&answers->graph_char, kDefaultGraphChar);
+  record->SetGraphChar(ParseGraphChar(answers->graph_char));
+
+  ReadField(kit, 0, 13, 20,
+            "Path for .ANS output file (Default: Current Dir.)===> ",
+            kFrameStyle, &answers->path);
+  DefaultIfEmpty(&answers->path, path_default);
+
+  ReadField(kit, 3, 17, 12,
+            "Filename and .EXT for output file (Default: TRWK.ANS)===> ",
+            kFrameStyle, &answers->file);
+  DefaultIfEmpty(&answers->file, kDefaultAnsiFile);
+}
+
+// Cycles until the answer to `question` is Y or y, then stores the answers
+// and saves the file. There is no way out without saving.
+void AskUntilConfirmedAndSave(WindowKit& kit, FileSystem& files,
+                              std::string_view question,
+                              std::string_view path_default,
+                              ConfigRecord* record) {
+  Console& console = kit.console();
+  Answers answers;
+  for (;;) {
+    AskQuestions(kit, path_default, &answers, record);
+    console.MoveCursor(22, 24);
+    console.ConsoleWrite(question);
+    const uint8_t confirm = console.ReadAnswerChar();
+    if (confirm == 'Y' || confirm == 'y') break;
+  }
+  record->SetLogName(answers.log_name);
+  record->SetAnsiPath(answers.path);
+  record->SetAnsiFile(answers.file);
+  SaveConfig(files, *record);
+}
+
+// Rows 5 to 11 and 24 of the change dialog's first screen. An empty stored
+// path shows as "Current Directory" and becomes the start directory.
+void ShowStoredSettings(Console& console, std::string_view start_directory,
+                        ConfigRecord* record) {
+  console.ConsoleWrite("Your current Configuration is as follows:");
+  console.ConsoleLineEnd();
+  console.ConsoleLineEnd();
+  console.ConsoleLineEnd();
+
+  auto label = [&console](std::string_view text) {
+    console.SetTextColour(15);
+    console.ConsoleWrite(text);
+    console.SetTextColour(3);
+  };
+  label("D'Bridge Log name.......... ==> ");
+  console.ConsoleWrite(record->LogName());
+  console.ConsoleLineEnd();
+  label("Modem speed graph character ==> ");
+  console.ConsoleWriteNumber(record->GraphChar());
+  console.ConsoleLineEnd();
+  label("ANSI output path............==> ");
+  if (record->AnsiPath().empty()) {
+    console.ConsoleWrite("Current Directory");
+    record->SetAnsiPath(start_directory);
+  } else {
+    console.ConsoleWrite(record->AnsiPath());
+  }
+  console.ConsoleLineEnd();
+  label("ANSI filename...............==> ");
+  console.ConsoleWrite(record->AnsiFile());
+  console.ConsoleLineEnd();
+
+  console.SetTextColour(14);
+  console.MoveCursor(25, 24);
+  console.ConsoleWrite("Hit <Return> to continue ... ");
+  console.WaitForEnter();
+  console.SetTextColour(15);
+}
+
+}  // namespace
+
+void DrawConfigHeader(WindowKit& kit) {
+  kit.PutCentred(1, 14, 1, kConfigBanner);
+  kit.PutCentred(2, 14, 1, kConfigNoticeLine);
+  Console& console = kit.console();
+  console.SetTextBackground(1);
+  console.SetTextColour(15);
+  console.MoveCursor(1, 3);
+  console.ConsoleWrite(WindowKit::RepeatChar(80, 205));
+  console.ConsoleLineEnd();
+}
+
+void FirstTimeSetup(WindowKit& kit, FileSystem& files,
+                    std::string_view start_directory, ConfigRecord* record) {
+  DrawConfigHeader(kit);
+  AskUntilConfirmedAndSave(kit, files, kFirstTimeQuestion, start_directory,
+                           record);
+}
+
+void ChangeConfiguration(WindowKit& kit, FileSystem& files,
+                         std::string_view start_directory,
+                         ConfigRecord* record) {
+  LoadConfig(files, record);
+  DrawConfigHeader(kit);
+  kit.FillArea(1, 4, 80, 25, 15, 1);
+  ShowStoredSettings(kit.console(), start_directory, record);
+  AskUntilConfirmedAndSave(kit, files, kChangeQuestion, record->AnsiPath(),
+                           record);
+}
+
+}  // namespace trwk

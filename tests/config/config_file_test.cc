@@ -1,0 +1,216 @@
+#include "config/config_file.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "app/run_end.h"
+#include "support/memory_file_system.h"
+
+namespace trwk::testing {
+namespace {
+
+using Op = MemoryFileSystem::Op;
+
+std::string Image(const ConfigRecord& record) {
+  return std::string(reinterpret_cast<const char*>(record.bytes().data()),
+                     record.bytes().size());
+}
+
+ConfigRecord SampleRecord() {
+  ConfigRecord record;
+  record.SetLogName("Dbridge");
+  record.SetGraphChar(178);
+  record.SetAnsiFile("TRWK.ANS");
+  record.SetAnsiPath("C:\\DB");
+  return record;
+}
+
+TEST(ConfigFileExistsTest, FindsOnlyOrdinaryFiles) {
+  struct Case {
+    const char* what;
+    std::function<void(MemoryFileSystem&)> setup;
+    bool found;
+  };
+  const Case cases[] = {
+      {"an ordinary file",
+       [](MemoryFileSystem& fs) { fs.AddFile("TRWK.CFG", "x"); }, true},
+      {"a read-only file",
+       [](MemoryFileSystem& fs) {
+         fs.AddFile("TRWK.CFG", "x", dos_attr::kReadOnly);
+       },
+       true},
+      {"a file without the archive bit",
+       [](MemoryFileSystem& fs) { fs.AddFile("TRWK.CFG", "x", 0); }, true},
+      {"a hidden file",
+       [](MemoryFileSystem& fs) {
+         fs.AddFile("TRWK.CFG", "x", dos_attr::kHidden);
+       },
+       false},
+      {"a system file",
+       [](MemoryFileSystem& fs) {
+         fs.AddFile("TRWK.CFG", "x", dos_attr::kSystem | dos_attr::kArchive);
+       },
+       false},
+      {"a directory of that name",
+       [](MemoryFileSystem& fs) { fs.AddDirectory("TRWK.CFG"); }, false},
+      {"no file", [](MemoryFileSystem&) {}, false},
+      {"the file in another directory",
+       [](MemoryFileSystem& fs) { fs.AddFile("C:\\TRWK.CFG", "x"); }, false},
+      {"a failed search",
+       [](MemoryFileSystem& fs) {
+         fs.AddFile("TRWK.CFG", "x");
+         fs.FailNextSearch();
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem fs("C:\\MAIL");
+    c.setup(fs);
+    EXPECT_EQ(ConfigFileExists(fs, kConfigFileName), c.found);
+  }
+}
+
+// The record of the answers Dbridge, 178, C:\DB and TRWK.ANS, byte by byte.
+TEST(SaveConfigTest, WritesTheRecordImage) {
+  MemoryFileSystem fs("C:\\MAIL");
+  fs.AddFile("TRWK.CFG", std::string(60, 'z'), dos_attr::kHidden);
+
+  SaveConfig(fs, SampleRecord());
+
+  std::string expected;
+  expected += '\x07';
+  expected += "Dbridge";
+  expected += std::string(1, '\0');
+  expected += '\xb2';
+  expected += std::string(1, '\0');
+  expected += '\x08';
+  expected += "TRWK.ANS";
+  expected += std::string(4, '\0');
+  expected += '\x05';
+  expected += "C:\\DB";
+  expected += std::string(15, '\0');
+  ASSERT_EQ(expected.size(), 45u);
+  EXPECT_EQ(fs.Contents("C:\\MAIL\\TRWK.CFG"), expected);
+  EXPECT_EQ(fs.Attributes("TRWK.CFG"), dos_attr::kArchive);
+  EXPECT_EQ(fs.open_files(), 0);
+}
+
+TEST(SaveConfigTest, StoresMinusOneAsTwoBytesOf255) {
+  MemoryFileSystem fs;
+  ConfigRecord record = SampleRecord();
+  record.SetGraphChar(-1);
+  SaveConfig(fs, record);
+  const std::string image = fs.Contents("TRWK.CFG");
+  ASSERT_EQ(image.size(), 45u);
+  EXPECT_EQ(static_cast<uint8_t>(image[9]), 255);
+  EXPECT_EQ(static_cast<uint8_t>(image[10]), 255);
+}
+
+TEST(LoadConfigTest, ReadsTheFirstRecordOfALongerFile) {
+  MemoryFileSystem fs;
+  fs.AddFile("TRWK.CFG", Image(SampleRecord()) + "trailing bytes",
+             dos_attr::kArchive);
+  ConfigRecord record;
+  LoadConfig(fs, &record);
+  EXPECT_EQ(record.bytes(), SampleRecord().bytes());
+  EXPECT_EQ(fs.open_files(), 0);
+}
+
+// No part of the program writes a length beyond a field's capacity; a file
+// that has one is read as the field's full capacity.
+TEST(LoadConfigTest, ClampsLengthsBeyondCapacity) {
+  std::string image = Image(SampleRecord());
+  image[0] = 9;
+  image[11] = static_cast<char>(200);
+  image[24] = static_cast<char>(255);
+  MemoryFileSystem fs;
+  fs.AddFile("TRWK.CFG", image);
+  ConfigRecord record;
+  LoadConfig(fs, &record);
+  EXPECT_EQ(record.LogName(), std::string("Dbridge\0", 8));
+  EXPECT_EQ(record.AnsiFile(), std::string("TRWK.ANS\0\0\0\0", 12));
+  EXPECT_EQ(record.AnsiPath().size(), 20u);
+  EXPECT_EQ(record.bytes()[0], 8);
+  EXPECT_EQ(record.bytes()[11], 12);
+  EXPECT_EQ(record.bytes()[24], 20);
+}
+
+// Every failure ends the run with the run-time error report: the error
+// number as exit code, and "SSSS:OOOO" naming TRWK.CFG and the operation.
+TEST(ConfigFileFailureTest, EndsTheRunWithTheErrorReport) {
+  struct Case {
+    const char* what;
+    std::function<void(MemoryFileSystem&)> setup;
+    bool save;
+    int exit_code;
+    const char* trailer;
+  };
+  const std::string image = Image(SampleRecord());
+  const Case cases[] = {
+      {"load of a read-only file",
+       [&](MemoryFileSystem& fs) {
+         fs.AddFile("TRWK.CFG", image, dos_attr::kReadOnly);
+       },
+       false, 5, "Runtime error 005 at 0001:0030.\r\n"},
+      {"load of a vanished file", [](MemoryFileSystem&) {}, false, 2,
+       "Runtime error 002 at 0001:0030.\r\n"},
+      {"load of a 44-byte file",
+       [&](MemoryFileSystem& fs) {
+         fs.AddFile("TRWK.CFG", image.substr(0, 44));
+       },
+       false, 100, "Runtime error 100 at 0001:0050.\r\n"},
+      {"load with a failing close",
+       [&](MemoryFileSystem& fs) {
+         fs.AddFile("TRWK.CFG", image);
+         fs.FailNext(Op::kClose, 6);
+       },
+       false, 6, "Runtime error 006 at 0001:0070.\r\n"},
+      {"save over a read-only file",
+       [&](MemoryFileSystem& fs) {
+         fs.AddFile("TRWK.CFG", image, dos_attr::kReadOnly);
+       },
+       true, 5, "Runtime error 005 at 0001:0010.\r\n"},
+      {"save to a full disk",
+       [&](MemoryFileSystem& fs) {
+         fs.AddFile("TRWK.CFG", image);
+         fs.set_free_space(30);
+       },
+       true, 101, "Runtime error 101 at 0001:0060.\r\n"},
+      {"save to a drive that is not ready",
+       [&](MemoryFileSystem& fs) {
+         fs.AddFile("TRWK.CFG", image);
+         fs.FailNext(Op::kCreate, 152);
+       },
+       true, 152, "Runtime error 152 at 0001:0010.\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem fs;
+    c.setup(fs);
+    const std::string before = fs.Contents("TRWK.CFG");
+    ConfigRecord record;
+    record.SetLogName("MAILER");
+    try {
+      if (c.save) {
+        SaveConfig(fs, record);
+      } else {
+        LoadConfig(fs, &record);
+      }
+      ADD_FAILURE() << "the run went on";
+    } catch (const RunEnded& end) {
+      EXPECT_EQ(end.exit_code, c.exit_code);
+      EXPECT_EQ(end.trailer, c.trailer);
+    }
+    // A failed save leaves the old file whole; a failed load leaves the
+    // record as it was.
+    EXPECT_EQ(fs.Contents("TRWK.CFG"), before);
+    EXPECT_EQ(record.LogName(), "MAILER");
+  }
+}
+
+}  // namespace
+}  // namespace trwk::testing
