@@ -17,6 +17,7 @@ struct CurrentCall {
   std::string stamp;    // at most 14 characters
   std::string name;     // at most 18 characters
   std::string address;  // at most 12 characters
+  friend bool operator==(const CurrentCall&, const CurrentCall&) = default;
 };
 
 }  // namespace trwk

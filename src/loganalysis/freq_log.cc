@@ -1,0 +1,76 @@
+#include "loganalysis/freq_log.h"
+
+#include <memory>
+#include <string>
+
+#include "app/run_end.h"
+#include "loganalysis/date_time_text.h"
+#include "loganalysis/title_line.h"
+
+namespace trwk {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kColumnHeadings =
+    "  Date   Time       Name                Address      File Requested";
+constexpr char kDoubleLine = static_cast<char>(205);
+
+std::string Header(Clock& clock) {
+  std::string text(6, ' ');
+  text += kTitleLine;
+  text += kLineEnd;
+  text.append(20, ' ');
+  text += DateText(clock);
+  text.append(5, ' ');
+  text += TimeText(clock);
+  text += kLineEnd;
+  text += ' ';
+  text += kLineEnd;
+  text += kColumnHeadings;
+  text += kLineEnd;
+  text.append(79, kDoubleLine);
+  text += kLineEnd;
+  return text;
+}
+
+}  // namespace
+
+std::string PadTo18(std::string_view text) {
+  std::string padded(text);
+  if (padded.size() < 18) padded.append(18 - padded.size(), ' ');
+  return padded;
+}
+
+bool FreqLogStart(FileSystem& files, Clock& clock, bool with_header) {
+  std::unique_ptr<DosFile> file;
+  if (files.Create(kFreqLogName, &file) != dos_error::kNone) return false;
+  bool ok = true;
+  if (with_header) ok = file->Write(Header(clock)) == dos_error::kNone;
+  // Closed also when the header was not written, so the file is left empty.
+  if (file->Close() != dos_error::kNone) ok = false;
+  return ok;
+}
+
+void FreqLogRecord(FileSystem& files, std::string_view stamp,
+                   std::string_view name, std::string_view address,
+                   std::string_view requested) {
+  // The stamp is not padded: a short one moves the other fields left.
+  std::string record(stamp);
+  record += "  ";
+  record += PadTo18(name);
+  record += "    ";
+  record += PadTo18(address);
+  record += PadTo18(requested);
+  record += kLineEnd;
+
+  // Opened and closed around each record, so every record is on disk as
+  // soon as its log line has been read.
+  std::unique_ptr<DosFile> file;
+  CheckFileOp(files.OpenAppend(kFreqLogName, &file), place::kFreqLog,
+              place::kOpenAppend);
+  CheckFileOp(file->Write(record), place::kFreqLog, place::kWrite);
+  CheckFileOp(file->Close(), place::kFreqLog, place::kClose);
+}
+
+}  // namespace trwk

@@ -1,0 +1,248 @@
+#include "loganalysis/line_rules.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "loganalysis/byte_scan.h"
+#include "loganalysis/scan_log.h"
+
+namespace trwk {
+
+namespace {
+
+// The tags the rules look for; only a tag's first occurrence in the line
+// counts, and only when it begins far enough to the right.
+enum Tag : unsigned {
+  kCallComplete,
+  kEmsi,
+  kYoohoo,
+  kFileRequested,
+  kBinkleyTerm,
+  kDBridge,
+  kFrontDoor,
+  kInterMail,
+  kTagCount,
+};
+
+constexpr std::array<std::string_view, kTagCount> kTagText = {
+    "Inbound call complete", "EMSI",        "YOOHOO",       "File(s) requested",
+    "BinkleyTerm",           "D'Bridge 1.", "FrontDoor 2.", "InterMail 2.",
+};
+
+// For each byte, the tags that begin with it (one bit per tag).
+constexpr std::array<uint8_t, 256> kTagsStartingWith = [] {
+  std::array<uint8_t, 256> table{};
+  for (unsigned tag = 0; tag < kTagCount; ++tag) {
+    table[static_cast<uint8_t>(kTagText[tag][0])] |=
+        static_cast<uint8_t>(1u << tag);
+  }
+  return table;
+}();
+
+constexpr unsigned kAllTags = (1u << kTagCount) - 1;
+
+// 1-based column of each tag's first occurrence, 0 where it does not occur.
+using TagColumns = std::array<int, kTagCount>;
+
+// The first characters of the tags, for a quick look over the whole line;
+// only where one of them stands is a tag compared.
+ColumnMask TagInitials(std::string_view line) {
+  return ColumnsHolding<'I', 'E', 'Y', 'F', 'B', 'D'>(line);
+}
+static_assert([] {
+  for (std::string_view tag : kTagText) {
+    if (std::string_view("IEYFBD").find(tag[0]) == std::string_view::npos) {
+      return false;
+    }
+  }
+  return true;
+}());
+
+TagColumns FirstTagColumns(std::string_view line) {
+  TagColumns columns{};
+  unsigned unseen = kAllTags;
+  const std::size_t size = line.size();
+  const ColumnMask initials = TagInitials(line);
+  const std::pair<uint64_t, std::size_t> parts[] = {{initials.low, 0},
+                                                    {initials.high, 64}};
+  for (auto [bits, base] : parts) {
+    for (; bits != 0 && unseen != 0; bits &= bits - 1) {
+      const std::size_t i =
+          base + static_cast<std::size_t>(std::countr_zero(bits));
+      unsigned candidates =
+          kTagsStartingWith[static_cast<uint8_t>(line[i])] & unseen;
+      while (candidates != 0) {
+        const unsigned tag =
+            static_cast<unsigned>(std::countr_zero(candidates));
+        candidates &= candidates - 1;
+        const std::string_view text = kTagText[tag];
+        // The second character first: it rules out nearly every miss.
+        if (size - i >= text.size() && line[i + 1] == text[1] &&
+            std::memcmp(line.data() + i, text.data(), text.size()) == 0) {
+          columns[tag] = static_cast<int>(i) + 1;
+          unseen &= ~(1u << tag);
+        }
+      }
+    }
+  }
+  return columns;
+}
+
+// 1-based column of the first occurrence of `text`, 0 when there is none.
+int Column(std::string_view line, std::string_view text) {
+  const std::size_t at = line.find(text);
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+// `count` characters from 1-based column `from`, as far as the line reaches;
+// nothing for a count below 1 or a column beyond the end.
+std::string_view Copy(std::string_view line, int from, int count) {
+  if (from < 1) from = 1;
+  if (count <= 0 || static_cast<std::size_t>(from) > line.size()) return {};
+  return line.substr(static_cast<std::size_t>(from - 1),
+                     static_cast<std::size_t>(count));
+}
+
+// The line without its first `count` characters.
+std::string_view Delete(std::string_view line, int count) {
+  if (count <= 0) return line;
+  const auto n = static_cast<std::size_t>(count);
+  return n >= line.size() ? std::string_view() : line.substr(n);
+}
+
+void Store(std::string* field, std::string_view text, std::size_t capacity) {
+  field->assign(text.substr(0, capacity));
+}
+
+constexpr std::size_t kStampSize = 14;
+constexpr std::size_t kNameSize = 18;
+constexpr std::size_t kAddressSize = 12;
+
+// An EMSI or YOOHOO line: the stamp, and the name that starts `offset`
+// columns after the tag and ends before the line's first comma.
+void TakeCaller(std::string_view line, int tag_column, int offset,
+                CurrentCall* call) {
+  Store(&call->stamp, Copy(line, 1, static_cast<int>(kStampSize)), kStampSize);
+  const int comma = Column(line, ",");
+  const int from = tag_column + offset;
+  Store(&call->name, Copy(line, from, comma - from), kNameSize);
+}
+
+// A mailer's line: the address runs from after the first double blank to
+// before the first `end_mark`.
+void TakeAddress(std::string_view line, char end_mark, CurrentCall* call) {
+  const int end = Column(line, std::string_view(&end_mark, 1));
+  const int blanks = Column(line, "  ");
+  Store(&call->address, Copy(line, blanks + 2, end - 2 - blanks), kAddressSize);
+}
+
+// Counter index per speed value, in the order 300, 1200, 2400, 9600, 14400,
+// 16800: a speed is known by its first three digits.
+int SpeedIndex(int64_t value) {
+  switch (value) {
+    case 300:
+      return 0;
+    case 120:
+      return 1;
+    case 240:
+      return 2;
+    case 960:
+      return 3;
+    case 144:
+      return 4;
+    case 168:
+      return 5;
+    default:
+      return -1;
+  }
+}
+
+// Where "CONNECT" first begins in the few columns a speed is looked for
+// in (1-based), 0 when it does not.
+int ConnectColumn(std::string_view text) {
+  constexpr std::string_view kConnect = "CONNECT";
+  for (std::size_t i = 0; i + kConnect.size() <= text.size(); ++i) {
+    if (text[i] == 'C' &&
+        std::memcmp(text.data() + i, kConnect.data(), kConnect.size()) == 0) {
+      return static_cast<int>(i) + 1;
+    }
+  }
+  return 0;
+}
+
+// Columns 32 to 48 are where a modem's connect message stands. The speed
+// text is read as a number whether or not "CONNECT" was found there.
+void CountConnect(std::string_view line, SpeedCounters* counters) {
+  if (line.size() <= 31) return;  // nothing in those columns
+  std::string_view speed_text = Delete(line, 31).substr(0, 17);
+  const int connect = ConnectColumn(speed_text);
+  if (connect > 0) speed_text = Copy(speed_text, connect + 8, 3);
+  const int index = SpeedIndex(SpeedTextValue(speed_text));
+  if (index >= 0) ++(*counters)[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+int64_t SpeedTextValue(std::string_view text) {
+  std::size_t i = 0;
+  const std::size_t size = text.size();
+  while (i < size && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < size && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  int base = 10;
+  if (i < size && text[i] == '$') {
+    base = 16;
+    ++i;
+  }
+  if (i == size) return 0;  // no digits
+  // Far beyond every speed; held there so a long text cannot overflow.
+  constexpr int64_t kLimit = int64_t{1} << 40;
+  int64_t value = 0;
+  for (; i < size; ++i) {
+    const char ch = text[i];
+    int digit;
+    if (ch >= '0' && ch <= '9') {
+      digit = ch - '0';
+    } else if (base == 16 && ch >= 'A' && ch <= 'F') {
+      digit = ch - 'A' + 10;
+    } else if (base == 16 && ch >= 'a' && ch <= 'f') {
+      digit = ch - 'a' + 10;
+    } else {
+      return 0;
+    }
+    if (value < kLimit) value = value * base + digit;
+  }
+  return negative ? -value : value;
+}
+
+void ApplyLineRules(std::string_view line, CurrentCall* call,
+                    SpeedCounters* counters, FileRequestSink& requests) {
+  const TagColumns at = FirstTagColumns(line);
+
+  if (at[kCallComplete] > 16) ClearCurrentCall(call);
+  if (at[kEmsi] > 16) TakeCaller(line, at[kEmsi], 6, call);
+  if (at[kYoohoo] > 16) TakeCaller(line, at[kYoohoo], 8, call);
+
+  if (at[kBinkleyTerm] > 17) {
+    TakeAddress(line, '-', call);
+  } else if (at[kDBridge] > 17 || at[kFrontDoor] > 17 || at[kInterMail] > 17) {
+    TakeAddress(line, ',', call);
+  }
+
+  if (at[kFileRequested] > 16) {
+    // The line loses everything up to "requested" and the two characters
+    // after it; the connect rule below sees what is left.
+    line = Delete(line, Column(line, "requested") + 10);
+    requests.FileRequested(*call, line);
+  }
+
+  CountConnect(line, counters);
+}
+
+}  // namespace trwk

@@ -1,0 +1,70 @@
+#include "loganalysis/scan_log.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "app/run.h"
+#include "app/run_end.h"
+#include "loganalysis/freq_log.h"
+#include "loganalysis/line_rules.h"
+#include "loganalysis/log_reader.h"
+
+namespace trwk {
+
+namespace {
+
+constexpr std::string_view kCantFindLog = "Can't find log!.  Program Aborting.";
+
+// Each file request becomes a record in DBFreq.log at once.
+class FreqLogWriter : public FileRequestSink {
+ public:
+  explicit FreqLogWriter(FileSystem& files) : files_(files) {}
+  void FileRequested(const CurrentCall& call,
+                     std::string_view requested) override {
+    FreqLogRecord(files_, call.stamp, call.name, call.address, requested);
+  }
+
+ private:
+  FileSystem& files_;
+};
+
+}  // namespace
+
+void ClearCurrentCall(CurrentCall* call) {
+  call->stamp.clear();
+  call->name.clear();
+  call->address.clear();
+}
+
+void ScanLog(WindowKit& kit, FileSystem& files, Clock& clock,
+             std::string_view log_path, CurrentCall* call,
+             SpeedCounters* counters) {
+  int64_t line_count = 0;
+  if (log_path.empty()) AbortRun(kit, kCantFindLog, 1);
+
+  // DBFreq.log is made in any case; it stays empty when the log cannot be
+  // opened. Only then is either failure reported.
+  std::unique_ptr<DosFile> log;
+  const bool opened = files.OpenRead(log_path, &log) == dos_error::kNone;
+  const bool started = FreqLogStart(files, clock, opened);
+  if (!opened || !started) AbortRun(kit, kCantFindLog, 1);
+
+  kit.PutText(1, 7, 3, 1, "Processing Line: ");
+  Console& console = kit.console();
+  FreqLogWriter freq_log(files);
+  LogReader reader(*log, place::kMailerLog);
+  std::string_view line;
+  while (reader.Next(&line)) {
+    ++line_count;
+    ApplyLineRules(line, call, counters, freq_log);
+    // Background 9 leaves blue (the console keeps three bits); the text
+    // colour is whatever the configuration step left, white.
+    console.MoveCursor(18, 7);
+    console.SetTextBackground(9);
+    console.ConsoleWriteNumber(line_count);
+    console.ConsoleLineEnd();
+  }
+  CheckFileOp(log->Close(), place::kMailerLog, place::kClose);
+}
+
+}  // namespace trwk

@@ -1,0 +1,132 @@
+#include "loganalysis/freq_log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/run_end.h"
+#include "support/memory_file_system.h"
+#include "support/scripted_terminal.h"
+
+namespace trwk {
+namespace {
+
+using testing::FixedClock;
+using testing::MemoryFileSystem;
+using Op = MemoryFileSystem::Op;
+
+// The header written on Tuesday July 6, 1993 at 9:30 in the morning.
+std::string SampleHeader() {
+  return "      -*- Tarnowick -*- v2.01b  "
+         "Connect speed and file request log scanner\r\n"
+         "                    Tuesday July 6, 1993     9:30:00 a.m.\r\n"
+         " \r\n"
+         "  Date   Time       Name                Address      File Requested"
+         "\r\n" +
+         std::string(79, '\xCD') + "\r\n";
+}
+
+class FreqLogTest : public ::testing::Test {
+ protected:
+  FixedClock clock_{testing::SampleMoment()};
+  MemoryFileSystem files_{"C:\\MAIL"};
+};
+
+TEST_F(FreqLogTest, HeaderAndRecordsByteForByte) {
+  ASSERT_TRUE(FreqLogStart(files_, clock_, true));
+  FreqLogRecord(files_, "07/05 23:15:05", "Example Board", "1:234/5",
+                "NODELIST.ZIP");
+  FreqLogRecord(files_, "07/05 23:20:14", "Exactly Eighteen 1", "2:345/6 ",
+                "A-REQUEST-TEXT-OF-30-LETTERS..");
+  FreqLogRecord(files_, "", "", "", "ABC");  // a request outside any call
+  FreqLogRecord(files_, "07/05 23:20:14", "", "", "");
+
+  const std::string expected =
+      SampleHeader() +
+      "07/05 23:15:05  Example Board         1:234/5           NODELIST.ZIP"
+      "      \r\n"
+      "07/05 23:20:14  Exactly Eighteen 1    2:345/6           "
+      "A-REQUEST-TEXT-OF-30-LETTERS..\r\n"
+      "  " +
+      std::string(18, ' ') + "    " + std::string(18, ' ') + "ABC" +
+      std::string(15, ' ') + "\r\n" + "07/05 23:20:14  " +
+      std::string(18 + 4 + 18 + 18, ' ') + "\r\n";
+  EXPECT_EQ(files_.Contents("C:\\MAIL\\DBFreq.log"), expected);
+  EXPECT_EQ(files_.open_files(), 0);
+}
+
+TEST_F(FreqLogTest, HeaderLines) {
+  // Line lengths the other tools that read the file rely on; the second
+  // line's depends on the date and time.
+  ASSERT_TRUE(FreqLogStart(files_, clock_, true));
+  const std::string header = files_.Contents("DBFreq.log");
+  std::vector<std::size_t> lengths;
+  for (std::size_t at = 0, end;
+       (end = header.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    lengths.push_back(end - at);
+  }
+  EXPECT_EQ(lengths, (std::vector<std::size_t>{74, 57, 1, 67, 79}));
+}
+
+TEST_F(FreqLogTest, WithoutHeaderTheFileIsLeftEmpty) {
+  files_.AddFile("C:\\MAIL\\DBFreq.log", "an earlier run's records\r\n");
+  EXPECT_TRUE(FreqLogStart(files_, clock_, false));
+  EXPECT_TRUE(files_.Exists("DBFreq.log"));
+  EXPECT_EQ(files_.Contents("DBFreq.log"), "");
+}
+
+TEST_F(FreqLogTest, StartReportsEveryFailure) {
+  const struct {
+    const char* what;
+    Op op;
+    int error;
+  } cases[] = {
+      {"create", Op::kCreate, dos_error::kAccessDenied},
+      {"header", Op::kWrite, dos_error::kWriteError},
+      {"close", Op::kClose, dos_error::kDeviceBase + 2},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem files("C:\\MAIL");
+    files.FailNext(c.op, c.error);
+    EXPECT_FALSE(FreqLogStart(files, clock_, true)) << c.what;
+    EXPECT_EQ(files.open_files(), 0) << c.what;
+  }
+}
+
+TEST_F(FreqLogTest, RecordFailuresEndTheRunWithTheReport) {
+  const struct {
+    Op op;
+    int error;
+    const char* report;
+  } cases[] = {
+      {Op::kOpenAppend, dos_error::kAccessDenied,
+       "Runtime error 005 at 0002:0040.\r\n"},
+      {Op::kWrite, dos_error::kWriteError,
+       "Runtime error 101 at 0002:0060.\r\n"},
+      {Op::kClose, dos_error::kDeviceBase + 2,
+       "Runtime error 152 at 0002:0070.\r\n"},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem files("C:\\MAIL");
+    ASSERT_TRUE(FreqLogStart(files, clock_, true));
+    files.FailNext(c.op, c.error);
+    try {
+      FreqLogRecord(files, "07/05 23:15:05", "Example Board", "1:234/5",
+                    "FILES");
+      ADD_FAILURE() << "no report for " << c.report;
+    } catch (const RunEnded& end) {
+      EXPECT_EQ(end.trailer, c.report);
+      EXPECT_EQ(end.exit_code, c.error);
+    }
+  }
+}
+
+TEST(PadTo18Test, PadsButNeverCuts) {
+  EXPECT_EQ(PadTo18(""), std::string(18, ' '));
+  EXPECT_EQ(PadTo18("abc"), "abc" + std::string(15, ' '));
+  EXPECT_EQ(PadTo18("exactly eighteen.."), "exactly eighteen..");
+  EXPECT_EQ(PadTo18("nineteen characters"), "nineteen characters");
+}
+
+}  // namespace
+}  // namespace trwk

@@ -1,0 +1,156 @@
+#include "loganalysis/scan_log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/run_end.h"
+#include "screen/console.h"
+#include "screen/window_kit.h"
+#include "support/memory_file_system.h"
+#include "support/screen_text.h"
+#include "support/scripted_terminal.h"
+
+namespace trwk {
+namespace {
+
+using testing::CellText;
+using testing::MemoryFileSystem;
+using testing::RowAttrIs;
+using testing::RowText;
+using Op = MemoryFileSystem::Op;
+
+constexpr char kLogPath[] = "C:\\DB\\DBRIDGE.LOG";
+
+// Scans on a blue screen with the console in white on blue, as the steps
+// before the scan leave it.
+class ScanLogTest : public ::testing::Test {
+ protected:
+  ScanLogTest() : console_(screen_, terminal_, break_flag_), kit_(console_) {
+    kit_.FillArea(1, 1, 80, 25, 15, 1);
+    console_.set_current_attr(0x1F);
+  }
+
+  // The exit code of a run the scan ended, or -1 when it returned.
+  int Scan(std::string_view log_path = kLogPath) {
+    try {
+      ScanLog(kit_, files_, clock_, log_path, &call_, &counters_);
+    } catch (const RunEnded& end) {
+      trailer_ = end.trailer;
+      return end.exit_code;
+    }
+    return -1;
+  }
+
+  std::string Row7() const { return RowText(screen_, 7); }
+
+  TextScreen screen_;
+  testing::ScriptedTerminal terminal_;
+  BreakFlag break_flag_;
+  Console console_;
+  WindowKit kit_;
+  testing::FixedClock clock_{testing::SampleMoment()};
+  MemoryFileSystem files_{"C:\\MAIL"};
+  CurrentCall call_;
+  SpeedCounters counters_{};
+  std::string trailer_;
+};
+
+std::string Padded(std::string text) {
+  text.resize(80, ' ');
+  return text;
+}
+
+TEST_F(ScanLogTest, CountsLinesOnRowSeven) {
+  files_.AddFile(kLogPath,
+                 "07/05 23:15:03  Modem reports: CONNECT 14400/ARQ\r\n"
+                 "07/05 23:15:05  EMSI: Example Board, Anytown\r\n"
+                 "07/05 23:15:05  1:234/5, D'Bridge 1.53\r\n");
+  EXPECT_EQ(Scan(), -1);
+  EXPECT_EQ(Row7(), Padded("Processing Line: 3"));
+  EXPECT_TRUE(RowAttrIs(screen_, 7, 1, 17, 0x13));  // cyan on blue
+  EXPECT_EQ(screen_.At(18, 7).attr, 0x1F);          // white on blue
+  EXPECT_EQ(console_.cursor_row(), 8);              // after the line end
+  EXPECT_EQ(console_.cursor_column(), 1);
+  EXPECT_EQ(counters_, (SpeedCounters{0, 0, 0, 0, 1, 0}));
+  EXPECT_EQ(call_, (CurrentCall{"07/05 23:15:05", "Example Board", "1:234/5"}));
+  EXPECT_EQ(files_.open_files(), 0);
+}
+
+TEST_F(ScanLogTest, TheCountIsWrittenAfterEachLinesRules) {
+  // The record of line 3 cannot be written: the run ends with the count of
+  // line 2 on the screen.
+  files_.AddFile(kLogPath,
+                 "07/05 23:15:05  EMSI: Example Board, Anytown\r\n"
+                 "07/05 23:15:05  1:234/5, D'Bridge 1.53\r\n"
+                 "07/05 23:15:20  File(s) requested: NODELIST.ZIP\r\n"
+                 "07/05 23:16:40  Inbound call complete\r\n");
+  files_.FailNext(Op::kOpenAppend, dos_error::kTooManyOpenFiles);
+  EXPECT_EQ(Scan(), 4);
+  EXPECT_EQ(trailer_, "Runtime error 004 at 0002:0040.\r\n");
+  EXPECT_EQ(Row7(), Padded("Processing Line: 2"));
+}
+
+TEST_F(ScanLogTest, EmptyLog) {
+  files_.AddFile(kLogPath, "");
+  EXPECT_EQ(Scan(), -1);
+  EXPECT_EQ(Row7(), Padded("Processing Line: "));
+  EXPECT_EQ(counters_, SpeedCounters{});
+  const std::string freq_log = files_.Contents("DBFreq.log");
+  EXPECT_EQ(freq_log.size(), 74u + 57 + 1 + 67 + 79 + 5 * 2);  // the header
+}
+
+TEST_F(ScanLogTest, CountsStayExactBeyondSixteenBits) {
+  std::string log;
+  for (int i = 0; i < 40000; ++i) {
+    log += "07/05 23:15:03  Modem reports: CONNECT 9600\r\n";
+  }
+  files_.AddFile(kLogPath, log);
+  EXPECT_EQ(Scan(), -1);
+  EXPECT_EQ(counters_, (SpeedCounters{0, 0, 0, 40000, 0, 0}));
+  EXPECT_EQ(Row7(), Padded("Processing Line: 40000"));
+}
+
+TEST_F(ScanLogTest, NoLogPathAbortsBeforeAnythingIsOpened) {
+  files_.AddFile("C:\\MAIL\\DBFreq.log", "an earlier run's records\r\n");
+  EXPECT_EQ(Scan(""), 1);
+  EXPECT_EQ(CellText(screen_, 23, 9, 35),
+            "Can't find log!.  Program Aborting.");
+  EXPECT_EQ(files_.Contents("DBFreq.log"), "an earlier run's records\r\n");
+  EXPECT_EQ(Row7(), std::string(80, ' '));
+}
+
+TEST_F(ScanLogTest, LogThatCannotBeOpenedLeavesAnEmptyFreqLog) {
+  files_.AddFile("C:\\MAIL\\DBFreq.log", "an earlier run's records\r\n");
+  EXPECT_EQ(Scan("C:\\DB\\MISSING.LOG"), 1);
+  EXPECT_EQ(CellText(screen_, 23, 9, 35),
+            "Can't find log!.  Program Aborting.");
+  EXPECT_TRUE(files_.Exists("DBFreq.log"));
+  EXPECT_EQ(files_.Contents("DBFreq.log"), "");
+}
+
+TEST_F(ScanLogTest, FreqLogThatCannotBeStartedAborts) {
+  for (Op op : {Op::kCreate, Op::kWrite, Op::kClose}) {
+    MemoryFileSystem files("C:\\MAIL");
+    files.AddFile(kLogPath, "07/05 23:15:03  Modem reports: CONNECT 2400\r\n");
+    files.FailNext(op, dos_error::kAccessDenied);
+    try {
+      ScanLog(kit_, files, clock_, kLogPath, &call_, &counters_);
+      ADD_FAILURE() << "no abort";
+    } catch (const RunEnded& end) {
+      EXPECT_EQ(end.exit_code, 1);
+    }
+    EXPECT_EQ(counters_, SpeedCounters{});
+    EXPECT_EQ(files.open_files(), 0);  // the log was closed again
+  }
+}
+
+TEST_F(ScanLogTest, ReadErrorEndsTheRunWithTheReport) {
+  files_.AddFile(kLogPath, "07/05 23:15:03  Modem reports: CONNECT 2400\r\n");
+  files_.FailNext(Op::kRead, dos_error::kDeviceBase + 2);
+  EXPECT_EQ(Scan(), 152);
+  EXPECT_EQ(trailer_, "Runtime error 152 at 0003:0050.\r\n");
+}
+
+}  // namespace
+}  // namespace trwk
