@@ -11,8 +11,8 @@ namespace trwk {
 
 // One speed's share of all counted connections.
 struct SpeedShare {
-  double share = 0.0;    // percent, 0.0 to 100.0
-  int64_t rounded = 0;   // share rounded, halves away from zero
+  double share = 0.0;   // percent, 0.0 to 100.0
+  int64_t rounded = 0;  // share rounded, halves away from zero
 };
 using SpeedPercents = std::array<SpeedShare, kSpeedCount>;
 

@@ -1,0 +1,217 @@
+#include "report/totals_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "app/run_end.h"
+#include "report/report_desk.h"
+
+namespace trwk {
+namespace {
+
+using testing::Paint;
+using testing::PaintRun;
+using testing::ReportDesk;
+using testing::SameCells;
+
+struct ShareCase {
+  const char* name;
+  SpeedCounters counts;
+  std::array<int64_t, kSpeedCount> rounded;
+};
+
+class SharesTest : public ::testing::TestWithParam<ShareCase> {};
+
+TEST_P(SharesTest, RoundsEachShareHalvesAwayFromZero) {
+  const ShareCase& c = GetParam();
+  const SpeedPercents percents = ComputeSpeedPercents(c.counts);
+  for (int i = 0; i < kSpeedCount; ++i) {
+    EXPECT_EQ(percents[i].rounded, c.rounded[i]) << "speed " << i;
+    EXPECT_GE(percents[i].share, 0.0);
+    EXPECT_LE(percents[i].share, 100.0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shares, SharesTest,
+    ::testing::Values(
+        ShareCase{
+            "OneThirdTwoThirds", {1, 0, 0, 0, 0, 2}, {33, 0, 0, 0, 0, 67}},
+        // 12.5 and 87.5: both halves go up, the sum is 101.
+        ShareCase{"HalvesGoUp", {0, 1, 0, 0, 7, 0}, {0, 13, 0, 0, 88, 0}},
+        ShareCase{"AllAtOneSpeed", {0, 0, 0, 250, 0, 0}, {0, 0, 0, 100, 0, 0}},
+        // 0.5025 percent and 0.4975 percent.
+        ShareCase{"OneIn199", {1, 198, 0, 0, 0, 0}, {1, 99, 0, 0, 0, 0}},
+        ShareCase{"OneIn201", {1, 200, 0, 0, 0, 0}, {0, 100, 0, 0, 0, 0}},
+        // 1/40 * 100 is the double 2.5 exactly, so it goes up.
+        ShareCase{"OneIn40", {0, 0, 1, 39, 0, 0}, {0, 0, 3, 98, 0, 0}},
+        // 23/40 * 100 is 57.49999999999999 as a double; multiplying before
+        // dividing would give 57.5 and 58.
+        ShareCase{"DivisionFirst", {23, 17, 0, 0, 0, 0}, {57, 43, 0, 0, 0, 0}},
+        ShareCase{"BeyondSixteenBits",
+                  {32767, 10000, 0, 0, 0, 40000},
+                  {40, 12, 0, 0, 0, 48}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(SharesTest, OneIn40IsExactlyTwoAndAHalf) {
+  const SpeedPercents percents = ComputeSpeedPercents({1, 39, 0, 0, 0, 0});
+  EXPECT_EQ(percents[0].share, 2.5);
+}
+
+// The totals screen as it must look, built cell by cell from its layout.
+struct TotalsCase {
+  const char* name;
+  SpeedCounters counts;
+  std::array<const char*, kSpeedCount> count_texts;
+  std::array<const char*, kSpeedCount> percent_texts;
+  const char* total_text;
+  std::array<int64_t, kSpeedCount> rounded;
+  int cursor_row;  // after the total's line end
+};
+
+constexpr uint8_t kWhiteOnBlue = 0x1F;
+constexpr uint8_t kYellowOnBlue = 0x1E;
+constexpr uint8_t kLightCyanOnBlue = 0x1B;
+constexpr uint8_t kRedOnBlue = 0x14;
+
+TextScreen ExpectedTotalsScreen(const TotalsCase& c) {
+  TextScreen s;
+  for (ScreenCell& cell : s.cells()) cell = {' ', kWhiteOnBlue};
+  Paint(s, 56, 7, kRedOnBlue, "Total Connections: ");
+  Paint(s, 75, 7, kYellowOnBlue, c.total_text);
+
+  Paint(s, 1, 8, kWhiteOnBlue, "\xd5");
+  PaintRun(s, 2, 8, kWhiteOnBlue, 205, 78);
+  Paint(s, 80, 8, kWhiteOnBlue, "\xb8");
+  Paint(s, 22, 8, kYellowOnBlue, " Connection Totals of Calls Received");
+  for (int row = 9; row <= 13; ++row) {
+    Paint(s, 1, row, kWhiteOnBlue, "\xb3");
+    Paint(s, 80, row, kWhiteOnBlue, "\xb3");
+  }
+  Paint(s, 1, 14, kWhiteOnBlue, "\xd4");
+  PaintRun(s, 2, 14, kWhiteOnBlue, 205, 78);
+  Paint(s, 80, 14, kWhiteOnBlue, "\xbe");
+
+  const int name_columns[] = {4, 15, 28, 41, 53, 67};
+  const char* names[] = {"300 baud",  "1200 baud",  "2400 baud",
+                         "9600 baud", "14400 baud", "16800 baud"};
+  const int count_columns[] = {8, 18, 31, 44, 57, 72};
+  const int percent_columns[] = {6, 17, 30, 43, 56, 70};
+  const char* labels[] = {
+      "  300b:", " 1200b:", " 2400b:", " 9600b:", "14400b:", "16800b:"};
+  for (int i = 0; i < kSpeedCount; ++i) {
+    Paint(s, name_columns[i], 10, kWhiteOnBlue, names[i]);
+    Paint(s, count_columns[i], 12, kLightCyanOnBlue, c.count_texts[i]);
+    Paint(s, percent_columns[i], 13, kLightCyanOnBlue, c.percent_texts[i]);
+    Paint(s, 3, 16 + i, kYellowOnBlue, labels[i]);
+  }
+
+  const std::string gap14(14, ' ');
+  Paint(s, 11, 22, kWhiteOnBlue,
+        "\xb3" + gap14 + "\xb3" + gap14 + "\xb3" + gap14 + "\xb3" + gap14 +
+            "\xb3");
+  const std::string gap12(12, ' ');
+  Paint(s, 11, 23, kLightCyanOnBlue,
+        "0%" + gap12 + "25%" + gap12 + "50%" + gap12 + "75%" + gap12 + "100%");
+  return s;
+}
+
+class TotalsScreenTest : public ::testing::TestWithParam<TotalsCase> {};
+
+TEST_P(TotalsScreenTest, DrawsEveryCellOfTheScreen) {
+  const TotalsCase& c = GetParam();
+  ReportDesk desk;
+  SpeedPercents percents{};
+  ShowConnectionTotals(desk.kit, c.counts, &percents);
+
+  EXPECT_TRUE(SameCells(ExpectedTotalsScreen(c), desk.screen));
+  for (int i = 0; i < kSpeedCount; ++i) {
+    EXPECT_EQ(percents[i].rounded, c.rounded[i]) << "speed " << i;
+  }
+  EXPECT_EQ(desk.console.cursor_column(), 1);
+  EXPECT_EQ(desk.console.cursor_row(), c.cursor_row);
+  EXPECT_EQ(desk.console.current_attr(), kWhiteOnBlue);
+  EXPECT_GT(desk.terminal.animation_steps(), 0) << "the box grows";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, TotalsScreenTest,
+    ::testing::Values(
+        TotalsCase{"OneThirdTwoThirds",
+                   {1, 0, 0, 0, 0, 2},
+                   {"1", "0", "0", "0", "0", "2"},
+                   {" 33%", "  0%", "  0%", "  0%", "  0%", " 67%"},
+                   "3",
+                   {33, 0, 0, 0, 0, 67},
+                   8},
+        TotalsCase{"HalvesGoUp",
+                   {0, 1, 0, 0, 7, 0},
+                   {"0", "1", "0", "0", "7", "0"},
+                   {"  0%", " 13%", "  0%", "  0%", " 88%", "  0%"},
+                   "8",
+                   {0, 13, 0, 0, 88, 0},
+                   8},
+        // "100%" fills columns 6 to 9 exactly.
+        TotalsCase{"AllAtOneSpeed",
+                   {250, 0, 0, 0, 0, 0},
+                   {"250", "0", "0", "0", "0", "0"},
+                   {"100%", "  0%", "  0%", "  0%", "  0%", "  0%"},
+                   "250",
+                   {100, 0, 0, 0, 0, 0},
+                   8},
+        // Five digits: the 16800 count reaches column 76, the total 79.
+        TotalsCase{"FiveDigits",
+                   {32767, 10000, 0, 0, 0, 40000},
+                   {"32767", "10000", "0", "0", "0", "40000"},
+                   {" 40%", " 12%", "  0%", "  0%", "  0%", " 48%"},
+                   "82767",
+                   {40, 12, 0, 0, 0, 48},
+                   8},
+        // A six-digit total ends in column 80, so the console wraps to
+        // (1,8) and the line end takes the cursor on to (1,9); no cell of
+        // the box is touched.
+        TotalsCase{"SixDigitTotal",
+                   {10000, 20000, 30000, 40000, 50000, 60000},
+                   {"10000", "20000", "30000", "40000", "50000", "60000"},
+                   {"  5%", " 10%", " 14%", " 19%", " 24%", " 29%"},
+                   "210000",
+                   {5, 10, 14, 19, 24, 29},
+                   9}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(TotalsScreenAbortTest, NoConnectionsAbortsBeforeDrawing) {
+  ReportDesk desk;
+  SpeedPercents percents{};
+  percents[0].rounded = 77;  // must stay as it was
+  int exit_code = -1;
+  try {
+    ShowConnectionTotals(desk.kit, SpeedCounters{}, &percents);
+  } catch (const RunEnded& end) {
+    exit_code = end.exit_code;
+    EXPECT_EQ(end.trailer, "");
+  }
+  EXPECT_EQ(exit_code, 4);
+  EXPECT_EQ(percents[0].rounded, 77);
+  EXPECT_EQ(desk.terminal.pauses(), std::vector<int>{3000});
+  EXPECT_EQ(desk.terminal.animation_steps(), 0) << "no totals box";
+
+  // Only the abort box is on the blank screen.
+  TextScreen expected;
+  for (ScreenCell& cell : expected.cells()) cell = {' ', kWhiteOnBlue};
+  const uint8_t grey_on_black = 0x07;
+  Paint(expected, 5, 8, grey_on_black, "\xd5");
+  PaintRun(expected, 6, 8, grey_on_black, 205, 69);
+  Paint(expected, 75, 8, grey_on_black, "\xb8");
+  Paint(expected, 5, 9, grey_on_black, "\xb3");
+  Paint(expected, 75, 9, grey_on_black, "\xb3");
+  Paint(expected, 5, 10, grey_on_black, "\xd4");
+  PaintRun(expected, 6, 10, grey_on_black, 205, 69);
+  Paint(expected, 75, 10, grey_on_black, "\xbe");
+  Paint(expected, 22, 9, 0xF4, "No connects found!  Program Aborting.");
+  EXPECT_TRUE(SameCells(expected, desk.screen));
+}
+
+}  // namespace
+}  // namespace trwk
