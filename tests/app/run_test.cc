@@ -1,0 +1,225 @@
+// Whole runs in-process: scripted keys, a fixed clock, pauses that take no
+// time, real files in a temporary tree.
+
+#include "app/run.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "host/real_host.h"
+#include "support/screen_text.h"
+#include "support/scripted_terminal.h"
+#include "support/temp_tree.h"
+
+namespace trwk {
+namespace {
+
+using testing::CellText;
+using testing::FixedClock;
+using testing::RowText;
+using testing::ScriptedTerminal;
+using testing::TempTree;
+
+constexpr char kLog[] =
+    "07/05 23:14:58  Incoming call\r\n"
+    "07/05 23:15:03  Modem reports: CONNECT 14400/ARQ\r\n"
+    "07/05 23:15:05  EMSI: Example Board, Anytown\r\n"
+    "07/05 23:15:05  1:234/5, D'Bridge 1.53\r\n"
+    "07/05 23:15:20  File(s) requested: NODELIST.ZIP\r\n"
+    "07/05 23:16:40  Inbound call complete\r\n"
+    "07/05 23:19:58  Modem reports: CONNECT 2400\r\n"
+    "07/05 23:20:14  2:345/6 - BinkleyTerm 2.60\r\n"
+    "07/05 23:22:40  Inbound call complete\r\n";
+
+// A stored configuration: LogName Dbridge, GraphChar 178, AnsiFile
+// TRWK.ANS, AnsiPath as given.
+std::string ConfigBytes(std::string_view ansi_path) {
+  std::string bytes(45, '\0');
+  bytes[0] = 7;
+  bytes.replace(1, 7, "Dbridge");
+  bytes[9] = static_cast<char>(178);
+  bytes[11] = 8;
+  bytes.replace(12, 8, "TRWK.ANS");
+  bytes[24] = static_cast<char>(ansi_path.size());
+  bytes.replace(25, ansi_path.size(), ansi_path);
+  return bytes;
+}
+
+class RunTest : public ::testing::Test {
+ protected:
+  RunTest() : clock_(testing::SampleMoment()) { Reset(); }
+
+  // A fresh tree, terminal and state for the next run.
+  void Reset() {
+    tree_ = std::make_unique<TempTree>();
+    tree().MakeDir("node/MAIL");
+    tree().MakeDir("work");
+    terminal_ = ScriptedTerminal();
+    state_ = ProgramState();
+  }
+  TempTree& tree() { return *tree_; }
+
+  // Runs the program with C: the node and D: the working directory.
+  int Run() {
+    DriveRoots roots;
+    roots['C' - 'A'] = tree().Path("node").string();
+    roots['D' - 'A'] = tree().Path("work").string();
+    files_ = CreateFileSystem(roots, tree().Path("work").string());
+    Host host{terminal_, *files_, clock_, break_flag_};
+    return RunProgram(host, screen_, state_);
+  }
+
+  // The screen as it stood at the n-th pause.
+  const TextScreen& AtPause(std::size_t n) const {
+    return terminal_.screens_at_pauses().at(n);
+  }
+
+  std::unique_ptr<TempTree> tree_;
+  ScriptedTerminal terminal_;
+  FixedClock clock_;
+  BreakFlag break_flag_;
+  std::unique_ptr<FileSystem> files_;
+  TextScreen screen_;
+  ProgramState state_;
+};
+
+TEST_F(RunTest, TitleScreenShowsForThreeSeconds) {
+  Run();  // the script is empty: the run ends at the first key read
+  ASSERT_FALSE(terminal_.pauses().empty());
+  EXPECT_EQ(terminal_.pauses()[0], 3000);
+  const TextScreen& title = AtPause(0);
+  EXPECT_EQ(title.At(1, 1), (ScreenCell{213, 0x06}));
+  EXPECT_EQ(title.At(80, 3), (ScreenCell{190, 0x06}));
+  EXPECT_EQ(title.At(2, 2), (ScreenCell{' ', 0x1F}));  // box inside stays blue
+  EXPECT_EQ(CellText(title, 26, 2, 28), "----- Tarnowick v2.01b -----");
+  EXPECT_EQ(title.At(26, 2).attr, 0x13);
+  EXPECT_EQ(title.At(40, 4).attr, 0x1E);
+  EXPECT_EQ(title.At(1, 25), (ScreenCell{' ', 0x1F}));
+}
+
+TEST_F(RunTest, EndOfInputEndsTheRunLikeCtrlBreak) {
+  EXPECT_EQ(Run(), 255);
+  EXPECT_EQ(terminal_.trailer(), "^C\r\n");
+  EXPECT_TRUE(terminal_.finished());
+}
+
+TEST_F(RunTest, FirstRunShowsTheNoticeBoxThenTheSetupAndGoesOnToTheReport) {
+  tree().Write("node/DB/DBRIDGE.LOG", kLog);
+  terminal_.Type("\r\r\r\ry\r");  // defaults, confirmed
+  terminal_.Type("c\r");          // drive C:
+  ASSERT_EQ(Run(), 0) << terminal_.trailer();
+
+  // The notice box of the first run, shown for four seconds.
+  ASSERT_GE(terminal_.pauses().size(), 2u);
+  EXPECT_EQ(terminal_.pauses()[1], 4000);
+  const TextScreen& notice = AtPause(1);
+  EXPECT_EQ(CellText(notice, 21, 7, 39), "Now running TRWK Configuration program!");
+  EXPECT_EQ(notice.At(21, 7).attr, 116);
+  EXPECT_EQ(notice.At(20, 7), (ScreenCell{186, 244}));
+  EXPECT_EQ(CellText(notice, 1, 5, 16), "You have not set");
+
+  // The defaults were stored, the path being the starting directory D:\.
+  const std::string cfg = tree().Read("work/TRWK.CFG");
+  ASSERT_EQ(cfg.size(), 45u);
+  EXPECT_EQ(cfg.substr(24, 4), std::string("\x03" "D:\\", 4));
+
+  // D:\ + "\" + TRWK.ANS: two separators in a row name the same file.
+  const std::string ansi = tree().Read("work/TRWK.ANS");
+  ASSERT_FALSE(ansi.empty());
+  EXPECT_EQ(ansi.find("Program End."), std::string::npos);
+  EXPECT_EQ(ansi.rfind("\x1b[0;37;40m"), ansi.size() - 10);
+
+  EXPECT_EQ(CellText(screen_, 34, 24, 12), "Program End.");
+  EXPECT_EQ(screen_.At(34, 24).attr, 0x1E);
+  EXPECT_EQ(state_.speed_counters, (SpeedCounters{0, 0, 1, 0, 1, 0}));
+  EXPECT_NE(tree().Read("work/DBFreq.log").find("NODELIST.ZIP"),
+            std::string::npos);
+}
+
+TEST_F(RunTest, ChangeQuestionAnswers) {
+  struct Case {
+    const char* answer;
+    bool changes;
+  } cases[] = {{"y", true},  {"Y", true},  {"yes", true}, {"Yo", true},
+               {"n", false}, {"N", false}, {"x", false},  {"", false},
+               {" y", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Reset();
+    tree().Write("work/TRWK.CFG", ConfigBytes("D:\\OUT"));
+    terminal_.Type(std::string(c.answer) + "\r");
+    // The change dialog: Enter to go on, then "MAILER" as log name and
+    // defaults elsewhere, confirmed. Without it these keys reach the drive
+    // prompt, whose field takes only the "\x1b" (Esc: empty answer).
+    if (c.changes) terminal_.Type("\rMAILER\r\r\r\ry\r");
+    terminal_.Type("\x1b");
+    EXPECT_EQ(Run(), 2);
+    EXPECT_EQ(state_.config.LogName(), c.changes ? "MAILER" : "Dbridge");
+    EXPECT_EQ(state_.config.AnsiPath(), "D:\\OUT");
+  }
+}
+
+// The three aborts: each box is drawn over the screen of the step that
+// failed and the run ends with its own code.
+TEST_F(RunTest, Aborts) {
+  struct Case {
+    const char* name;
+    const char* log;    // nullptr: no log on the drive
+    const char* keys;   // after the change question
+    int exit_code;
+    const char* message;
+    int message_column;
+  } cases[] = {
+      {"empty drive", kLog, "\r", 2, "Invalid Drive!  Program Aborting.", 24},
+      {"no log", nullptr, "c\r", 1, "Can't find log!.  Program Aborting.", 23},
+      {"no connects", "07/05 23:14:58  Incoming call\r\n", "c\r", 4,
+       "No connects found!  Program Aborting.", 22},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    if (c.log != nullptr) tree().Write("node/DB/DBRIDGE.LOG", c.log);
+    tree().Write("work/TRWK.CFG", ConfigBytes(""));
+    terminal_.Type("n\r");
+    terminal_.Type(c.keys);
+    EXPECT_EQ(Run(), c.exit_code);
+    EXPECT_EQ(terminal_.trailer(), "");
+    EXPECT_EQ(terminal_.pauses().back(), 3000);
+    EXPECT_EQ(screen_.At(5, 8), (ScreenCell{213, 0x07}));
+    EXPECT_EQ(screen_.At(75, 10), (ScreenCell{190, 0x07}));
+    EXPECT_EQ(screen_.At(5, 9), (ScreenCell{179, 0x07}));
+    const std::string message = c.message;
+    EXPECT_EQ(CellText(screen_, c.message_column, 9,
+                       static_cast<int>(message.size())),
+              message);
+    EXPECT_EQ(screen_.At(c.message_column, 9).attr, 244);
+    // Inside the box, beside the message, the screen beneath shows through.
+    EXPECT_EQ(screen_.At(6, 9).attr, 0x1F);
+  }
+}
+
+TEST_F(RunTest, AnsiTargetJoinsPathAndFile) {
+  struct Case {
+    const char* path;
+    const char* file_in_tree;
+  } cases[] = {
+      {"D:\\OUT", "work/OUT/TRWK.ANS"},
+      {"D:\\", "work/TRWK.ANS"},
+      {"", "work/TRWK.ANS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Reset();
+    tree().MakeDir("work/OUT");
+    tree().Write("node/DB/DBRIDGE.LOG", kLog);
+    tree().Write("work/TRWK.CFG", ConfigBytes(c.path));
+    terminal_.Type("n\rc\r");
+    EXPECT_EQ(Run(), 0) << terminal_.trailer();
+    EXPECT_TRUE(tree().Exists(c.file_in_tree));
+  }
+}
+
+}  // namespace
+}  // namespace trwk
