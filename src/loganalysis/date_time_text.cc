@@ -50,7 +50,8 @@ std::string TimeText(const DateTime& now) {
   } else if (hour <= 12) {
     text = std::to_string(hour);
   } else if (hour <= 21) {
-    text = " " + std::to_string(hour - 12);
+    text = ' ';
+    text += std::to_string(hour - 12);
   } else {
     text = std::to_string(hour - 12);
   }

@@ -52,7 +52,26 @@ bool FreqLogStart(FileSystem& files, Clock& clock, bool with_header) {
   return ok;
 }
 
-void FreqLogRecord(FileSystem& files, std::string_view stamp,
+FreqLogFile::~FreqLogFile() {
+  if (file_ != nullptr) file_->Close();
+}
+
+void FreqLogFile::Append(std::string_view record) {
+  if (file_ == nullptr) {
+    CheckFileOp(files_.OpenAppend(kFreqLogName, &file_), place::kFreqLog,
+                place::kOpenAppend);
+  }
+  CheckFileOp(file_->Write(record), place::kFreqLog, place::kWrite);
+}
+
+void FreqLogFile::Close() {
+  if (file_ == nullptr) return;
+  const int error = file_->Close();
+  file_.reset();
+  CheckFileOp(error, place::kFreqLog, place::kClose);
+}
+
+void FreqLogRecord(FreqLogFile& log, std::string_view stamp,
                    std::string_view name, std::string_view address,
                    std::string_view requested) {
   // The stamp is not padded: a short one moves the other fields left.
@@ -63,14 +82,15 @@ void FreqLogRecord(FileSystem& files, std::string_view stamp,
   record += PadTo18(address);
   record += PadTo18(requested);
   record += kLineEnd;
+  log.Append(record);
+}
 
-  // Opened and closed around each record, so every record is on disk as
-  // soon as its log line has been read.
-  std::unique_ptr<DosFile> file;
-  CheckFileOp(files.OpenAppend(kFreqLogName, &file), place::kFreqLog,
-              place::kOpenAppend);
-  CheckFileOp(file->Write(record), place::kFreqLog, place::kWrite);
-  CheckFileOp(file->Close(), place::kFreqLog, place::kClose);
+void FreqLogRecord(FileSystem& files, std::string_view stamp,
+                   std::string_view name, std::string_view address,
+                   std::string_view requested) {
+  FreqLogFile log(files);
+  FreqLogRecord(log, stamp, name, address, requested);
+  log.Close();
 }
 
 }  // namespace trwk

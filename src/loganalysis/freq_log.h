@@ -1,6 +1,7 @@
 #ifndef TARNOWICK_LOGANALYSIS_FREQ_LOG_H_
 #define TARNOWICK_LOGANALYSIS_FREQ_LOG_H_
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,38 @@ inline constexpr std::string_view kFreqLogName = "DBFreq.log";
 // is set, writes its five header lines. False when anything failed.
 bool FreqLogStart(FileSystem& files, Clock& clock, bool with_header);
 
+// DBFreq.log opened for appending while a scan runs. It is opened at the
+// first record and closed at the end of the scan; each record goes to the
+// file with one write of its own, so it is in the file as soon as its log
+// line has been read, without an open and a close for every record (those
+// would cost more than the whole scan on a busy log).
+class FreqLogFile {
+ public:
+  explicit FreqLogFile(FileSystem& files) : files_(files) {}
+  FreqLogFile(const FreqLogFile&) = delete;
+  FreqLogFile& operator=(const FreqLogFile&) = delete;
+  // Closes a file still open without a report (the run is ending already).
+  ~FreqLogFile();
+
+  // Appends one record line, opening the file first if need be. Failures end
+  // the run with the run-time error report.
+  void Append(std::string_view record);
+  // Closes the file; a failure ends the run with the run-time error report.
+  void Close();
+
+ private:
+  FileSystem& files_;
+  std::unique_ptr<DosFile> file_;
+};
+
 // Appends one record line. Failures end the run with the run-time error
 // report.
+void FreqLogRecord(FreqLogFile& log, std::string_view stamp,
+                   std::string_view name, std::string_view address,
+                   std::string_view requested);
+
+// One record on its own: the file opened, the record written, the file
+// closed.
 void FreqLogRecord(FileSystem& files, std::string_view stamp,
                    std::string_view name, std::string_view address,
                    std::string_view requested);

@@ -18,14 +18,15 @@ constexpr std::string_view kCantFindLog = "Can't find log!.  Program Aborting.";
 // Each file request becomes a record in DBFreq.log at once.
 class FreqLogWriter : public FileRequestSink {
  public:
-  explicit FreqLogWriter(FileSystem& files) : files_(files) {}
+  explicit FreqLogWriter(FileSystem& files) : file_(files) {}
   void FileRequested(const CurrentCall& call,
                      std::string_view requested) override {
-    FreqLogRecord(files_, call.stamp, call.name, call.address, requested);
+    FreqLogRecord(file_, call.stamp, call.name, call.address, requested);
   }
+  void Close() { file_.Close(); }
 
  private:
-  FileSystem& files_;
+  FreqLogFile file_;
 };
 
 }  // namespace
@@ -64,6 +65,7 @@ void ScanLog(WindowKit& kit, FileSystem& files, Clock& clock,
     console.ConsoleWriteNumber(line_count);
     console.ConsoleLineEnd();
   }
+  freq_log.Close();
   CheckFileOp(log->Close(), place::kMailerLog, place::kClose);
 }
 

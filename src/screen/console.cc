@@ -94,12 +94,37 @@ void Console::PutByte(uint8_t ch) {
   }
 }
 
+void Console::PutText(std::string_view text) {
+  // Plain characters that end before the right edge go straight into the
+  // row; anything else takes the byte-by-byte path with its control codes,
+  // wrap and scroll. The scan's line count comes this way once a line.
+  const int column = screen_.cursor_column();
+  const int row = screen_.cursor_row();
+  if (column - 1 + static_cast<int>(text.size()) < kScreenColumns) {
+    bool plain = true;
+    for (char c : text) {
+      const auto b = static_cast<uint8_t>(c);
+      if (b == 7 || b == 8 || b == 10 || b == 13) {
+        plain = false;
+        break;
+      }
+    }
+    if (plain) {
+      ScreenCell* cell = &screen_.At(column, row);
+      for (char c : text) *cell++ = {static_cast<uint8_t>(c), current_attr_};
+      screen_.set_cursor(column + static_cast<int>(text.size()), row);
+      return;
+    }
+  }
+  for (char c : text) PutByte(static_cast<uint8_t>(c));
+}
+
 void Console::ConsoleWrite(std::string_view text, int width) {
   CheckBreak();
   for (int pad = width - static_cast<int>(text.size()); pad > 0; --pad) {
     PutByte(kBlank);
   }
-  for (char c : text) PutByte(static_cast<uint8_t>(c));
+  PutText(text);
   terminal_.ScreenChanged(screen_);
 }
 
@@ -111,16 +136,30 @@ void Console::ConsoleWriteChar(uint8_t ch, int width) {
 }
 
 void Console::ConsoleWriteNumber(int64_t value, int width) {
-  // Formatted by hand: this runs once per log line during the scan.
+  // Formatted by hand, two digits at a time: this runs once per log line
+  // during the scan.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343"
+      "53637383940414243444546474849505152535455565758596061626364656667686970"
+      "71727374757677787980818283848586878889909192939495969798990";
   char digits[24];
   char* end = digits + sizeof digits;
   char* p = end;
   uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value)
                                  : static_cast<uint64_t>(value);
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  while (magnitude >= 100) {
+    const auto pair = static_cast<std::size_t>(magnitude % 100) * 2;
+    magnitude /= 100;
+    *--p = kPairs[pair + 1];
+    *--p = kPairs[pair];
+  }
+  if (magnitude >= 10) {
+    const auto pair = static_cast<std::size_t>(magnitude) * 2;
+    *--p = kPairs[pair + 1];
+    *--p = kPairs[pair];
+  } else {
+    *--p = static_cast<char>('0' + magnitude);
+  }
   if (value < 0) *--p = '-';
   ConsoleWrite(std::string_view(p, static_cast<std::size_t>(end - p)), width);
 }

@@ -56,6 +56,7 @@ class Console {
 
  private:
   void PutByte(uint8_t ch);  // one byte with the control codes acted on
+  void PutText(std::string_view text);
   void NextRow();
   std::string ReadLine();
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "app/run_end.h"
@@ -92,6 +93,11 @@ TEST_F(ConsoleTest, WidthsPadOnTheLeftAndLongerValuesAreWhole) {
       {[](Console& c) { c.ConsoleWriteNumber(100, 3); }, "100"},
       {[](Console& c) { c.ConsoleWriteNumber(2147483648LL); }, "2147483648"},
       {[](Console& c) { c.ConsoleWriteNumber(0); }, "0"},
+      {[](Console& c) { c.ConsoleWriteNumber(9); }, "9"},
+      {[](Console& c) { c.ConsoleWriteNumber(10); }, "10"},
+      {[](Console& c) { c.ConsoleWriteNumber(-1000005); }, "-1000005"},
+      {[](Console& c) { c.ConsoleWriteNumber(INT64_MIN); },
+       "-9223372036854775808"},
   };
   for (const Case& c : cases) {
     console_.ClearScreen();
