@@ -10,6 +10,11 @@ bool IsLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// DOS reads a path up to its first NUL byte (it takes ASCIIZ texts).
+std::string_view UpToNul(std::string_view text) {
+  return text.substr(0, text.find('\0'));
+}
+
 // The length of a leading "X:", 0 when there is none.
 std::size_t DrivePrefix(std::string_view text) {
   return text.size() >= 2 && text[1] == ':' ? 2 : 0;
@@ -18,6 +23,7 @@ std::size_t DrivePrefix(std::string_view text) {
 }  // namespace
 
 DosPathText SplitDosPath(std::string_view text) {
+  text = UpToNul(text);
   DosPathText path;
   if (DrivePrefix(text) != 0) {
     const char letter = text[0];
@@ -49,6 +55,7 @@ void ApplyNames(const std::vector<std::string_view>& names,
 
 void SplitSearchText(std::string_view text, std::string_view* directory,
                      std::string_view* pattern) {
+  text = UpToNul(text);
   std::size_t cut = DrivePrefix(text);
   for (std::size_t i = cut; i < text.size(); ++i) {
     if (IsSeparator(text[i])) cut = i + 1;

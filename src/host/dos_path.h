@@ -19,7 +19,9 @@ struct DosPathText {
   std::vector<std::string_view> names;
 };
 
-// "\" and "/" both separate; the drive letter is taken in either case.
+// "\" and "/" both separate; the drive letter is taken in either case. The
+// path ends at its first NUL byte, as DOS reads it: a name with a NUL inside
+// would otherwise reach the host cut short, as "." or ".." perhaps.
 DosPathText SplitDosPath(std::string_view text);
 
 // The place below a drive root where `names` lead from `base`: "." stays,
@@ -28,7 +30,8 @@ void ApplyNames(const std::vector<std::string_view>& names,
                 std::vector<std::string>* base);
 
 // Splits a search text into its directory part (with the drive and the
-// last separator) and the name pattern after it.
+// last separator) and the name pattern after it. The text ends at its first
+// NUL byte, as for SplitDosPath.
 void SplitSearchText(std::string_view text, std::string_view* directory,
                      std::string_view* pattern);
 
