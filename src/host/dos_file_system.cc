@@ -11,6 +11,7 @@
 #include "host/dos_pattern.h"
 #include "host/dos_resolve.h"
 #include "host/real_host.h"
+#include "host/signals.h"
 
 namespace trwk {
 
@@ -66,6 +67,9 @@ std::string HostFileSystem::CurrentDirectory() {
 
 std::unique_ptr<DirSearch> HostFileSystem::FindFirst(
     std::string_view path_pattern, uint8_t attr_mask) {
+  // The walk of a drive shows nothing for a long while: let a terminal
+  // that was resized or resumed meanwhile be drawn again.
+  RedrawIfRequested();
   std::string_view directory;
   std::string_view pattern;
   SplitSearchText(path_pattern, &directory, &pattern);

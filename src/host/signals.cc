@@ -14,6 +14,8 @@ std::atomic<bool> g_redraw{false};
 std::atomic<void (*)(bool)> g_leave{nullptr};
 std::atomic<void (*)()> g_enter{nullptr};
 bool g_installed = false;
+void (*g_redrawer)(void*) = nullptr;
+void* g_redrawer_context = nullptr;
 
 constexpr int kDeadly[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
                            SIGSEGV, SIGBUS, SIGFPE,  SIGILL};
@@ -147,5 +149,16 @@ void RemoveSignalHandlers() {
 }
 
 bool TakeRedrawRequest() { return g_redraw.exchange(false); }
+
+void RedrawIfRequested() {
+  if (g_redrawer != nullptr && g_redraw.load(std::memory_order_relaxed)) {
+    g_redrawer(g_redrawer_context);
+  }
+}
+
+void SetRedrawer(void (*redraw)(void* context), void* context) {
+  g_redrawer = redraw;
+  g_redrawer_context = context;
+}
 
 }  // namespace trwk

@@ -32,6 +32,16 @@ void RemoveSignalHandlers();
 // True once after each SIGWINCH or SIGCONT.
 bool TakeRedrawRequest();
 
+// Long steps that show nothing (the walk of a drive) call this between
+// pieces of their work, so that after a continue or a resize the screen is
+// drawn again at once rather than when the step ends. Cheap when no redraw
+// was asked for. Never called from a signal handler.
+void RedrawIfRequested();
+
+// What RedrawIfRequested calls: the terminal in charge registers how it
+// redraws; nullptr removes it.
+void SetRedrawer(void (*redraw)(void* context), void* context);
+
 }  // namespace trwk
 
 #endif  // TARNOWICK_HOST_SIGNALS_H_

@@ -27,6 +27,7 @@ TtyTerminal::TtyTerminal(int in_fd, int out_fd, BreakFlag& break_flag,
       mouse_, capabilities.presenter.cursor_shapes);
   session_ = std::make_unique<TerminalSession>(setup);
   InstallSignalHandlers(&break_flag_, TerminalSession::Hooks());
+  SetRedrawer(&TtyTerminal::RedrawDuringSilentStep, this);
   TakeTerminalSize();
 }
 
@@ -35,8 +36,16 @@ TtyTerminal::~TtyTerminal() { HandBack(); }
 void TtyTerminal::HandBack() {
   if (finished_) return;
   finished_ = true;
+  SetRedrawer(nullptr, nullptr);
   session_->End();
   RemoveSignalHandlers();
+}
+
+void TtyTerminal::RedrawDuringSilentStep(void* self) {
+  auto* terminal = static_cast<TtyTerminal*>(self);
+  if (terminal->shown_screen_ != nullptr) {
+    terminal->ShowNow(*terminal->shown_screen_);
+  }
 }
 
 void TtyTerminal::TakeTerminalSize() {
@@ -53,6 +62,7 @@ void TtyTerminal::ScreenChanged(const TextScreen& screen) {
 void TtyTerminal::ShowNow(const TextScreen& screen) {
   if (TakeRedrawRequest()) TakeTerminalSize();  // resized or resumed
   output_.Show(screen);
+  shown_screen_ = &screen;
 }
 
 KeyEvent TtyTerminal::ReadKey(const TextScreen& screen) {

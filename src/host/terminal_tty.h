@@ -58,6 +58,9 @@ class TtyTerminal : public Terminal {
 
  private:
   void TakeTerminalSize();
+  // Shows the screen last shown again, when a continue or a resize comes
+  // during a step that shows nothing (see RedrawIfRequested).
+  static void RedrawDuringSilentStep(void* self);
   // Waits ms milliseconds with the screen kept shown; a break ends it early.
   void Wait(const TextScreen& screen, int ms);
   void HandBack();
@@ -73,6 +76,7 @@ class TtyTerminal : public Terminal {
   MouseTranslator mouse_translator_;
   std::unique_ptr<TerminalSession> session_;
   int64_t last_bell_ms_ = -kBellIntervalMs;
+  const TextScreen* shown_screen_ = nullptr;  // the program's screen model
   bool finished_ = false;
 };
 

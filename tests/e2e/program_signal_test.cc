@@ -1,0 +1,745 @@
+// Signals and terminal resizes at every stage of a real run: Ctrl-C, a
+// terminate, a hang-up, and a stop followed by a continue, at the title, at
+// the change question, during the walk of the drive and during the scan of
+// a long log; and a terminal resized again and again while the scan counts.
+// Every way out leaves the terminal's modes as they were; a run that was
+// only stopped or resized goes on to the same report it would have drawn.
+//
+// Catching the program during the scan, whose count climbs faster than a
+// test can look, takes the terminal's own flow control: with output
+// suspended (as after XOFF on a serial line) the program's next write to
+// the terminal waits, so a test can look at a frozen moment of the scan,
+// send its signal there, and let the output flow again.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+#include "e2e/program_setup.h"
+#include "e2e/pty_session.h"
+#include "e2e/vt_screen.h"
+#include "host/cp437.h"
+
+namespace trwk::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kTitle = "----- Tarnowick v2.01b -----";
+constexpr std::string_view kChangeQuestion =
+    "Would you like to change your configuration? (y/N): ";
+constexpr std::string_view kDrivePrompt = "Drive to search in for Dbridge log";
+constexpr std::string_view kProcessing = "Processing Line: ";
+constexpr std::string_view kProgramEnd = "Program End.";
+constexpr std::string_view kDateText = "Tuesday July 6, 1993";
+// What a shell writes while the program is stopped.
+constexpr std::string_view kShellScreen = "\x1b[0m\x1b[H\x1b[2J$ fg\r\n";
+constexpr std::string_view kShellPrompt = "$ fg";
+// DBFreq.log: the lines before the first record.
+constexpr int kFreqHeaderLines = 5;
+
+// Whole runs of a sanitized program over tens of thousands of lines or
+// directories take several seconds.
+constexpr milliseconds kRunTimeout{90000};
+
+std::string SourceDir() {
+  const char* dir = std::getenv("TRWK_SOURCE_DIR");
+  return dir != nullptr ? dir : TRWK_SOURCE_PATH;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int CountOf(std::string_view text, std::string_view part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string_view::npos;
+       at = text.find(part, at + part.size())) {
+    ++count;
+  }
+  return count;
+}
+
+// Lets the session read what the program writes for about `time`.
+void PumpFor(PtySession& session, milliseconds time) {
+  session.WaitQuiet(time, time);
+}
+
+// Waits until `seen` holds, looking after every piece of output (unlike
+// WaitFor, which wants the output to rest, and so never returns while the
+// scan keeps counting).
+bool SeenSoon(PtySession& session,
+              const std::function<bool(const VtScreen&)>& seen,
+              milliseconds timeout = kDefaultTimeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!seen(session.screen())) {
+    if (Clock::now() >= deadline) return false;
+    PumpFor(session, milliseconds(2));
+  }
+  return true;
+}
+
+// The line count that row 7 shows during the scan; -1 when it shows none.
+int64_t ShownLineCount(const VtScreen& screen) {
+  if (screen.Text(1, 7, static_cast<int>(kProcessing.size())) != kProcessing) {
+    return -1;
+  }
+  const std::string digits = screen.Text(18, 7, 12);
+  int64_t count = -1;
+  for (char c : digits) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) break;
+    count = (count < 0 ? 0 : count * 10) + (c - '0');
+  }
+  return count;
+}
+
+// A fresh directory, in memory where the system has a place for that: a
+// tree of tens of thousands of directories is made and removed there in a
+// moment, where a busy disk may take a minute.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    for (const char* base : {"/dev/shm", "/tmp"}) {
+      std::string pattern = std::string(base) + "/trwk-signal-XXXXXX";
+      if (mkdtemp(pattern.data()) != nullptr) {
+        path_ = pattern;
+        return;
+      }
+    }
+    throw std::runtime_error("no temporary directory");
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string Path(std::string_view relative) const {
+    return path_ + "/" + std::string(relative);
+  }
+  void Write(std::string_view relative, std::string_view bytes) const {
+    const std::filesystem::path file = Path(relative);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+  }
+  std::string Read(std::string_view relative) const {
+    return ReadFile(Path(relative));
+  }
+  bool Exists(std::string_view relative) const {
+    return std::filesystem::exists(Path(relative));
+  }
+
+ private:
+  std::string path_;
+};
+
+// A node whose drive C: holds the sample log, repeated `log_copies` times
+// as DB\DBRIDGE.LOG, beside a tree of `tree_directories` empty directories
+// for the walk to go through. The program runs in C:\MAIL with a stored
+// configuration that writes the ANSI file there.
+class Node {
+ public:
+  Node(int log_copies, int tree_directories) {
+    dir_.Write("MAIL/TRWK.CFG",
+               ConfigRecordBytes("Dbridge", 178, "TRWK.ANS", "C:\\MAIL"));
+    const std::string sample =
+        ReadFile(SourceDir() + "/examples/node/DB/DBRIDGE.LOG");
+    std::string log;
+    log.reserve(sample.size() * static_cast<std::size_t>(log_copies));
+    for (int i = 0; i < log_copies; ++i) log += sample;
+    dir_.Write("DB/DBRIDGE.LOG", log);
+    log_size_ = static_cast<int64_t>(log.size());
+    requests_ = CountOf(log, "File(s) requested");
+    // Two levels, a hundred below each: the walk's time goes in lists of
+    // directories, not in one long one.
+    ::mkdir(dir_.Path("TREE").c_str(), 0755);
+    for (int i = 0; i < tree_directories; ++i) {
+      const std::string upper = dir_.Path("TREE/D" + std::to_string(i / 100));
+      if (i % 100 == 0) ::mkdir(upper.c_str(), 0755);
+      ::mkdir((upper + "/E" + std::to_string(i % 100)).c_str(), 0755);
+    }
+  }
+
+  SessionOptions Options(bool real_time) const {
+    SessionOptions options;
+    const char* binary = std::getenv("TRWK_BINARY");
+    options.program = binary != nullptr ? binary : TRWK_BINARY_PATH;
+    options.working_dir = dir_.Path("MAIL");
+    options.env = {{"TRWK_DRIVE_C", dir_.path()}};
+    options.env.emplace_back("TZ", "UTC");
+    options.fake_time = "1993-07-06 09:30:00";
+    if (!real_time) {
+      // Ten times faster, the pauses of the title and the abort box too.
+      options.fake_time += " x10";
+      options.env.emplace_back("DONT_FAKE_MONOTONIC", "0");
+    }
+    return options;
+  }
+
+  std::string LogPath() const { return dir_.Path("DB/DBRIDGE.LOG"); }
+  int64_t log_size() const { return log_size_; }
+  int requests() const { return requests_; }
+
+  bool FreqLogExists() const { return dir_.Exists("MAIL/DBFreq.log"); }
+  // The records in DBFreq.log so far.
+  int FreqRecords() const {
+    const std::string text = dir_.Read("MAIL/DBFreq.log");
+    return std::max(0, CountOf(text, "\r\n") - kFreqHeaderLines);
+  }
+  std::string Ansi() const { return dir_.Read("MAIL/TRWK.ANS"); }
+
+ private:
+  ScratchDir dir_;
+  int64_t log_size_ = 0;
+  int requests_ = 0;
+};
+
+// How far the program has read the file at `path`: the offset of the
+// descriptor it has open on it, or nothing when it has none.
+std::optional<int64_t> ReadPosition(pid_t pid, const std::string& path) {
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  DIR* dir = opendir(fds.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<int64_t> position;
+  while (const dirent* entry = readdir(dir)) {
+    char target[4096];
+    const std::string link = fds + "/" + entry->d_name;
+    const ssize_t n = readlink(link.c_str(), target, sizeof target);
+    if (n <= 0 || std::string_view(target, static_cast<std::size_t>(n)) != path)
+      continue;
+    std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" +
+                       entry->d_name);
+    std::string key;
+    int64_t value = 0;
+    if (info >> key >> value && key == "pos:") position = value;
+  }
+  closedir(dir);
+  return position;
+}
+
+// Suspends and resumes the output of the program's terminal, as XOFF and
+// XON do. While it is suspended, the program's next write to the terminal
+// waits.
+class OutputFlow {
+ public:
+  explicit OutputFlow(pid_t pid) : pid_(pid) {
+    const std::string tty = "/proc/" + std::to_string(pid) + "/fd/1";
+    fd_ = open(tty.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  }
+  ~OutputFlow() {
+    if (fd_ >= 0) {
+      Resume();
+      close(fd_);
+    }
+  }
+  OutputFlow(const OutputFlow&) = delete;
+  OutputFlow& operator=(const OutputFlow&) = delete;
+
+  bool Suspend() { return fd_ >= 0 && tcflow(fd_, TCOOFF) == 0; }
+  void Resume() {
+    if (fd_ >= 0) tcflow(fd_, TCOON);
+  }
+
+  // Waits until the program waits in a write to the terminal, with the
+  // session taking everything written before.
+  bool WaitUntilWriteWaits(PtySession& session,
+                           milliseconds timeout = kRunTimeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!InWrite()) {
+      if (Clock::now() >= deadline) return false;
+      PumpFor(session, milliseconds(2));
+    }
+    session.WaitQuiet();
+    return true;
+  }
+
+ private:
+  bool InWrite() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/syscall");
+    long number = -1;
+    std::string fd;
+    in >> number >> fd;
+    return number == SYS_write && fd == "0x1";
+  }
+
+  pid_t pid_;
+  int fd_ = -1;
+};
+
+// The file as an ANSI terminal of 80 columns shows it: the "ESC[s" CR LF
+// "ESC[u" at each line's end cancel out, the cells wrap at column 80, and
+// the bytes are code page 437.
+void FeedAnsiFile(const std::string& file, VtScreen* screen) {
+  const std::string line_break = "\x1b[s\r\n\x1b[u";
+  std::string picture;
+  for (std::size_t i = 0; i < file.size();) {
+    if (file.compare(i, line_break.size(), line_break) == 0) {
+      i += line_break.size();
+      continue;
+    }
+    const auto byte = static_cast<uint8_t>(file[i++]);
+    if (byte < 0x80) {
+      picture.push_back(static_cast<char>(byte));
+    } else {
+      picture.append(Cp437Utf8(byte));
+    }
+  }
+  screen->Feed(picture);
+}
+
+// The end of a run that was stopped or resized on its way: exit code 0,
+// the terminal as it was, the whole log counted, and the terminal showing
+// the very report that went into the ANSI file, cell for cell, with
+// "Program End." below it. A stale cell from before a stop or a resize
+// shows up here.
+void ExpectWholeReport(PtySession& session, const Node& node) {
+  ASSERT_TRUE(session.WaitForTextAt(34, 24, kProgramEnd, kRunTimeout))
+      << session.Describe();
+  const auto status = session.WaitForExit(kRunTimeout);
+  ASSERT_TRUE(status.has_value()) << session.Describe();
+  EXPECT_EQ(*status, ExitStatus::Code(0)) << status->Describe();
+  EXPECT_TRUE(TerminalLeftClean(session));
+  EXPECT_EQ(node.FreqRecords(), node.requests());
+
+  const std::string ansi = node.Ansi();
+  ASSERT_FALSE(ansi.empty());
+  VtScreen exported(25, 80);
+  FeedAnsiFile(ansi, &exported);
+  int differences = 0;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      if (row == 24 && column >= 34 && column <= 45) continue;
+      const VtCell shown = session.screen().At(column, row);
+      const VtCell want = exported.At(column, row);
+      if (shown.ch != want.ch || shown.DosAttr() != want.DosAttr()) {
+        ++differences;
+      }
+    }
+  }
+  EXPECT_EQ(differences, 0) << "terminal:\n"
+                            << session.screen().Dump() << "exported:\n"
+                            << exported.Dump();
+  EXPECT_FALSE(session.screen().Contains(kShellPrompt));
+}
+
+// --- The stages of a run, and how a test gets there.
+
+enum class Stage { kAtTitle, kAtQuestion, kInWalk, kInScan };
+
+// Enough directories that the walk lasts over half a second, enough lines
+// that the count runs for a while (in the unsanitized build).
+constexpr int kWalkDirectories = 40000;
+constexpr int kScanLogCopies = 2100;  // 600,600 lines
+// The resizes take a good part of such a log: twice as long a one keeps
+// them well inside the scan.
+constexpr int kResizedScanLogCopies = 2 * kScanLogCopies;
+
+Node NodeFor(Stage stage) {
+  switch (stage) {
+    case Stage::kInWalk:
+      return Node(1, kWalkDirectories);
+    case Stage::kInScan:
+      return Node(kScanLogCopies, 0);
+    default:
+      return Node(1, 0);
+  }
+}
+
+void AnswerQuestion(PtySession& session) {
+  ASSERT_TRUE(session.WaitForTextAt(1, 5, kChangeQuestion, kRunTimeout))
+      << session.Describe();
+  session.Type("n\r");
+}
+
+void AnswerDrive(PtySession& session) {
+  ASSERT_TRUE(session.WaitForText(kDrivePrompt, kRunTimeout))
+      << session.Describe();
+  session.Type("c\r");
+}
+
+// The search screen as it stands during the walk: the drive prompt gone,
+// the date on row 4.
+bool ShowsWalk(const VtScreen& screen) {
+  return !screen.Contains(kDrivePrompt) &&
+         screen.RowText(4).find(kDateText) != std::string::npos &&
+         !screen.Contains(kProcessing);
+}
+
+// The stage's picture, still in view after the program has gone.
+bool ShowsStage(Stage stage, const VtScreen& screen) {
+  switch (stage) {
+    case Stage::kAtTitle:
+      return screen.Text(26, 2, static_cast<int>(kTitle.size())) == kTitle;
+    case Stage::kAtQuestion:
+      return screen.Text(1, 5, static_cast<int>(kChangeQuestion.size())) ==
+             kChangeQuestion;
+    case Stage::kInWalk:
+      return ShowsWalk(screen);
+    case Stage::kInScan:
+      return ShownLineCount(screen) > 0;
+  }
+  return false;
+}
+
+// Whether the program is in the middle of reading the log: it holds the
+// log open for the scan, and has not read it to its end.
+::testing::AssertionResult MidScan(const PtySession& session,
+                                   const Node& node) {
+  const std::optional<int64_t> at = ReadPosition(session.pid(), node.LogPath());
+  if (!at) return ::testing::AssertionFailure() << "the log is not open";
+  if (*at >= node.log_size()) {
+    return ::testing::AssertionFailure() << "the whole log has been read";
+  }
+  return ::testing::AssertionSuccess() << "read up to " << *at;
+}
+
+// Brings the run to `stage`. At the scan the program is held in a write
+// of its count, the count having climbed for a while, the output suspended.
+void Reach(Stage stage, PtySession& session, const Node& node,
+           OutputFlow& flow) {
+  if (stage == Stage::kAtTitle) {
+    ASSERT_TRUE(session.WaitForTextAt(26, 2, kTitle)) << session.Describe();
+    return;
+  }
+  if (stage == Stage::kAtQuestion) {
+    ASSERT_TRUE(session.WaitFor([](const VtScreen& s) {
+      return ShowsStage(Stage::kAtQuestion, s) && s.cursor_column() == 53 &&
+             s.cursor_row() == 5;
+    })) << session.Describe();
+    return;
+  }
+  ASSERT_NO_FATAL_FAILURE(AnswerQuestion(session));
+  ASSERT_NO_FATAL_FAILURE(AnswerDrive(session));
+  if (stage == Stage::kInWalk) {
+    // At once: the walk is over in well under a second.
+    ASSERT_TRUE(SeenSoon(session, ShowsWalk)) << session.Describe();
+    ASSERT_FALSE(node.FreqLogExists()) << "the walk is already over";
+    return;
+  }
+  // The walk of this node is over in a moment. Suspended, the output lets
+  // the program go on only until its next frame; resumed a little at a
+  // time, it shows the count climbing, frame by frame.
+  ASSERT_TRUE(flow.Suspend());
+  for (int step = 0;; ++step) {
+    ASSERT_TRUE(flow.WaitUntilWriteWaits(session)) << session.Describe();
+    if (ShownLineCount(session.screen()) >= 10000) break;
+    ASSERT_LT(step, 2000) << session.Describe();
+    flow.Resume();
+    PumpFor(session, milliseconds(2));
+    ASSERT_TRUE(flow.Suspend());
+  }
+  ASSERT_TRUE(MidScan(session, node)) << session.Describe();
+}
+
+// --- Where Ctrl-C leaves its "^C".
+
+// Ctrl-C acts at the next console read or write: at the title, the double
+// rule that starts on (1,3) once the pause is cut short; at the question, where
+// the cursor waits; during the walk, the scan's first count (so nothing was
+// counted); during the scan, the next write of the count or the line end
+// after it.
+void ExpectBreakTrailer(Stage stage, const PtySession& session,
+                        const Node& node) {
+  const VtScreen& screen = session.screen();
+  int row = 0;
+  switch (stage) {
+    case Stage::kAtTitle:
+      row = 3;
+      EXPECT_EQ(screen.Text(1, 3, 2), "^C") << session.Describe();
+      break;
+    case Stage::kAtQuestion:
+      row = 5;
+      EXPECT_EQ(screen.Text(53, 5, 2), "^C") << session.Describe();
+      EXPECT_TRUE(ShowsStage(stage, screen)) << session.Describe();
+      break;
+    case Stage::kInWalk:
+      row = 7;
+      EXPECT_EQ(screen.Text(1, 7, 30),
+                std::string(kProcessing) + "^C" + std::string(11, ' '))
+          << session.Describe();
+      EXPECT_EQ(node.FreqRecords(), 0);
+      break;
+    case Stage::kInScan: {
+      row = 7;
+      // "^C" over the count, or just after it.
+      const std::string count = screen.Text(18, 7, 14);
+      const std::size_t at = count.find("^C");
+      ASSERT_NE(at, std::string::npos) << session.Describe();
+      for (std::size_t i = 0; i < at; ++i) {
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(count[i])))
+            << session.Describe();
+      }
+      EXPECT_LT(node.FreqRecords(), node.requests());
+      break;
+    }
+  }
+  EXPECT_EQ(screen.cursor_column(), 1) << session.Describe();
+  EXPECT_EQ(screen.cursor_row(), row + 1) << session.Describe();
+  EXPECT_FALSE(screen.Contains(kProgramEnd));
+}
+
+// After a continue the program draws everything again, at once, in the
+// step it was stopped in: the shell's output goes, the stage's picture
+// comes back. The walk, which writes nothing of its own, is redrawn too
+// before it ends.
+void ExpectRedrawnAfterContinue(Stage stage, PtySession& session,
+                                const Node& node) {
+  ASSERT_TRUE(SeenSoon(session, [stage](const VtScreen& s) {
+    return !s.Contains(kShellPrompt) && ShowsStage(stage, s);
+  })) << session.Describe();
+  if (stage == Stage::kInWalk) {
+    EXPECT_FALSE(node.FreqLogExists()) << "redrawn only once the walk ended";
+  }
+  if (stage == Stage::kAtQuestion) {
+    ASSERT_TRUE(session.WaitFor([](const VtScreen& s) {
+      return s.cursor_column() == 53 && s.cursor_row() == 5;
+    })) << session.Describe();
+  }
+}
+
+enum class Sent { kCtrlC, kTerminate, kHangUp, kStopAndContinue };
+
+void PrintTo(Stage stage, std::ostream* out) {
+  static const char* const kNames[] = {"at the title", "at the change question",
+                                       "in the walk", "in the scan"};
+  *out << kNames[static_cast<int>(stage)];
+}
+
+void PrintTo(Sent sent, std::ostream* out) {
+  static const char* const kNames[] = {"Ctrl-C", "SIGTERM", "SIGHUP",
+                                       "SIGTSTP, SIGCONT"};
+  *out << kNames[static_cast<int>(sent)];
+}
+
+using Case = std::tuple<Stage, Sent>;
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  static const char* const kStages[] = {"Title", "ChangeQuestion", "Walk",
+                                        "Scan"};
+  static const char* const kSent[] = {"CtrlC", "Terminate", "HangUp",
+                                      "StopAndContinue"};
+  return std::string(kStages[static_cast<int>(std::get<0>(info.param))]) +
+         kSent[static_cast<int>(std::get<1>(info.param))];
+}
+
+class ProgramSignalTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ProgramSignalTest, EndsOrGoesOnWithTheTerminalAsItWas) {
+  const auto [stage, sent] = GetParam();
+  const Node node = NodeFor(stage);
+  // The title's pause is timed by the real clock: the signal must come
+  // within it, and after a stop part of it is still to run.
+  PtySession session(node.Options(stage == Stage::kAtTitle));
+  OutputFlow flow(session.pid());
+  ASSERT_NO_FATAL_FAILURE(Reach(stage, session, node, flow));
+
+  switch (sent) {
+    case Sent::kCtrlC: {
+      session.Press(Key::kCtrlC);
+      flow.Resume();
+      const auto status = session.WaitForExit(kRunTimeout);
+      ASSERT_TRUE(status.has_value()) << session.Describe();
+      EXPECT_EQ(*status, ExitStatus::Code(255)) << status->Describe();
+      ExpectBreakTrailer(stage, session, node);
+      EXPECT_TRUE(TerminalLeftClean(session));
+      break;
+    }
+    case Sent::kTerminate:
+    case Sent::kHangUp: {
+      const int sig = sent == Sent::kTerminate ? SIGTERM : SIGHUP;
+      session.Signal(sig);
+      flow.Resume();
+      const auto status = session.WaitForExit(kRunTimeout);
+      ASSERT_TRUE(status.has_value()) << session.Describe();
+      EXPECT_EQ(*status, ExitStatus::KilledBy(sig)) << status->Describe();
+      EXPECT_TRUE(TerminalLeftClean(session));
+      EXPECT_TRUE(ShowsStage(stage, session.screen())) << session.Describe();
+      if (stage == Stage::kInWalk) {
+        EXPECT_FALSE(node.FreqLogExists());
+      }
+      if (stage == Stage::kInScan) {
+        EXPECT_LT(node.FreqRecords(), node.requests());
+      }
+      break;
+    }
+    case Sent::kStopAndContinue: {
+      session.Signal(SIGTSTP);
+      flow.Resume();
+      ASSERT_TRUE(session.WaitUntilStopped(kRunTimeout)) << session.Describe();
+      // Stopped, the terminal is the shell's, in its own modes.
+      EXPECT_TRUE(TerminalLeftClean(session));
+      EXPECT_TRUE(ShowsStage(stage, session.screen())) << session.Describe();
+      if (stage == Stage::kInWalk) {
+        EXPECT_FALSE(node.FreqLogExists());
+      }
+      if (stage == Stage::kInScan) {
+        EXPECT_TRUE(MidScan(session, node));
+      }
+      session.Scribble(kShellScreen);
+      ASSERT_TRUE(session.screen().Contains(kShellPrompt));
+
+      session.Signal(SIGCONT);
+      ASSERT_NO_FATAL_FAILURE(ExpectRedrawnAfterContinue(stage, session, node));
+      EXPECT_FALSE(session.Modes().c_lflag & ECHO) << "not raw again";
+      if (stage == Stage::kAtTitle) {
+        ASSERT_NO_FATAL_FAILURE(AnswerQuestion(session));
+      }
+      if (stage == Stage::kAtTitle || stage == Stage::kAtQuestion) {
+        if (stage == Stage::kAtQuestion) session.Type("n\r");
+        ASSERT_NO_FATAL_FAILURE(AnswerDrive(session));
+      }
+      ExpectWholeReport(session, node);
+      break;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StagesBySignals, ProgramSignalTest,
+    ::testing::Combine(::testing::Values(Stage::kAtTitle, Stage::kAtQuestion,
+                                         Stage::kInWalk, Stage::kInScan),
+                       ::testing::Values(Sent::kCtrlC, Sent::kTerminate,
+                                         Sent::kHangUp,
+                                         Sent::kStopAndContinue)),
+    CaseName);
+
+// A shell's "kill %1" on a stopped job: a terminate, then a continue so
+// that the job can take it. The terminal, handed back at the stop, stays
+// the shell's.
+TEST(ProgramStopTest, TerminatedWhileStoppedAsAShellKillsAStoppedJob) {
+  const Node node = NodeFor(Stage::kAtQuestion);
+  PtySession session(node.Options(false));
+  OutputFlow flow(session.pid());
+  ASSERT_NO_FATAL_FAILURE(Reach(Stage::kAtQuestion, session, node, flow));
+  session.Signal(SIGTSTP);
+  ASSERT_TRUE(session.WaitUntilStopped()) << session.Describe();
+  session.Scribble(kShellScreen);
+  session.Signal(SIGTERM);
+  session.Signal(SIGCONT);
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status.has_value()) << session.Describe();
+  EXPECT_EQ(*status, ExitStatus::KilledBy(SIGTERM)) << status->Describe();
+  EXPECT_TRUE(TerminalLeftClean(session));
+  EXPECT_TRUE(session.screen().Contains(kShellPrompt)) << session.Describe();
+}
+
+// --- Resizes.
+
+// Whether a terminal of rows x columns shows a frame drawn for that size:
+// a note on its last row (or below the 25 rows) when it is smaller than
+// 80x25 and none anywhere when it is not, and the part of the screen that
+// fits, where `shown` finds what the stage shows.
+bool ShowsAtSize(const VtScreen& screen, int rows, int columns,
+                 const std::function<bool(const VtScreen&)>& shown) {
+  const bool small = rows < 25 || columns < 80;
+  if (!small) return !screen.Contains("Tarnowick needs") && shown(screen);
+  const int note_row = rows > 25 ? 26 : rows;
+  const std::string note = " Tarnowick needs 80x25; this terminal is " +
+                           std::to_string(columns) + "x" + std::to_string(rows);
+  if (screen.RowText(note_row).rfind(note.substr(0, columns), 0) != 0) {
+    return false;
+  }
+  const int drawn_rows = rows >= 25 ? 25 : rows - 1;
+  return drawn_rows < 7 || columns < 30 || shown(screen);
+}
+
+bool ShowsCount(const VtScreen& screen) { return ShownLineCount(screen) >= 0; }
+
+TEST(ProgramResizeTest, ResizedDuringTheWalkIsDrawnAgainAtOnce) {
+  const Node node(1, kWalkDirectories);
+  PtySession session(node.Options(false));
+  OutputFlow flow(session.pid());
+  ASSERT_NO_FATAL_FAILURE(Reach(Stage::kInWalk, session, node, flow));
+  const auto date_shown = [](const VtScreen& s) {
+    return s.RowText(4).find(kDateText) != std::string::npos;
+  };
+  for (const auto& [rows, columns] : {std::pair{20, 60}, std::pair{25, 80}}) {
+    session.Resize(rows, columns);
+    ASSERT_TRUE(SeenSoon(session,
+                         [&](const VtScreen& s) {
+                           return ShowsAtSize(s, rows, columns, date_shown);
+                         }))
+        << rows << "x" << columns << "\n"
+        << session.Describe();
+    EXPECT_FALSE(node.FreqLogExists()) << "drawn only once the walk ended";
+  }
+  ExpectWholeReport(session, node);
+}
+
+TEST(ProgramResizeTest, ResizedOverAndOverDuringTheScanEndsWithTheReport) {
+  const Node node(kResizedScanLogCopies, 0);
+  PtySession session(node.Options(false));
+  OutputFlow flow(session.pid());
+  ASSERT_NO_FATAL_FAILURE(Reach(Stage::kInScan, session, node, flow));
+
+  // One size at a time: each frame after a resize fits the new size. Row
+  // 7 is in view in each, so the count keeps the program writing, and the
+  // suspended output keeps holding it.
+  const std::pair<int, int> kSteps[] = {{20, 60}, {25, 80}, {10, 40}, {30, 100},
+                                        {24, 79}, {40, 60}, {8, 20},  {25, 80}};
+  for (const auto& [rows, columns] : kSteps) {
+    session.Resize(rows, columns);
+    flow.Resume();
+    ASSERT_TRUE(SeenSoon(session,
+                         [rows = rows, columns = columns](const VtScreen& s) {
+                           return ShowsAtSize(s, rows, columns, ShowsCount);
+                         }))
+        << rows << "x" << columns << "\n"
+        << session.Describe();
+    ASSERT_TRUE(flow.Suspend());
+    ASSERT_TRUE(flow.WaitUntilWriteWaits(session));
+    ASSERT_TRUE(MidScan(session, node)) << rows << "x" << columns;
+  }
+
+  // Then a burst, faster than frames come, down to a single cell. (Where
+  // row 7 is out of view the program writes nothing while it counts, and
+  // runs on freely until the next size.)
+  const std::pair<int, int> kBurst[] = {{1, 1}, {25, 80}, {3, 12},  {50, 200},
+                                        {2, 5}, {24, 80}, {25, 79}, {12, 30}};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& [rows, columns] : kBurst) {
+      session.Resize(rows, columns);
+      flow.Resume();
+      PumpFor(session, milliseconds(1));
+      ASSERT_TRUE(flow.Suspend());
+    }
+  }
+  ASSERT_TRUE(flow.WaitUntilWriteWaits(session));
+  ASSERT_TRUE(MidScan(session, node));
+  session.Resize(25, 80);
+  flow.Resume();
+  ExpectWholeReport(session, node);
+}
+
+}  // namespace
+}  // namespace trwk::e2e
