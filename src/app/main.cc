@@ -1,5 +1,6 @@
 // tarnowick: connect speeds and file requests from a FidoNet mailer's log.
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -8,6 +9,10 @@
 #include "host/real_host.h"
 
 int main() {
+  // Output that no one reads any more (a pipe whose reader is gone) is
+  // dropped like any output that cannot be written: the run goes on to its
+  // end and its exit code, instead of being killed by the broken pipe.
+  std::signal(SIGPIPE, SIG_IGN);
   trwk::BreakFlag break_flag;
   auto files = trwk::CreateFileSystemFromEnvironment();
   auto clock = trwk::CreateSystemClock();

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -163,6 +164,13 @@ int CreateReplacingFile(const HostPlace& place, std::string_view name,
   struct stat st {};
   if (stat(target.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return dos_error::kAccessDenied;
+    // A disk mounted read-only is write-protected as a whole: the file on
+    // it as much as a new one would be (150). A file no one may write is
+    // read-only (5).
+    struct statvfs disk {};
+    if (statvfs(target.c_str(), &disk) == 0 && (disk.f_flag & ST_RDONLY) != 0) {
+      return DosErrorFromErrno(EROFS);
+    }
     if (IsReadOnlyFile(st, target.c_str())) return dos_error::kAccessDenied;
     exists = true;
     mode = st.st_mode & 0777;

@@ -28,6 +28,12 @@ void CutTo(std::string* text, std::size_t size) {
 
 void SearchDirectory(FileSystem& files, std::string_view log_name,
                      std::string* scan_root, std::string* log_path) {
+  // A path that no longer fits in the find's text cannot be searched: cut
+  // short, the text would name another directory (and a piece of a name as
+  // its pattern), whose entries are not in this one. DOS paths never grow
+  // so long; host names can.
+  if (scan_root->size() > kMaxFindPath) return;
+
   std::string search_name(log_name);
   search_name += ".log";
   CutTo(&search_name, kMaxSearchName);
