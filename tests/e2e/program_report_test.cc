@@ -23,29 +23,6 @@ std::string SourceDir() {
   return dir != nullptr ? dir : TRWK_SOURCE_PATH;
 }
 
-// The file as an ANSI terminal of 80 columns shows it. Each line of the
-// file ends in "ESC[s" CR LF and the next begins with "ESC[u", which cancel
-// out in the picture; they are dropped here, and the cells wrap at column
-// 80. The file's bytes are code page 437: the emulated terminal reads
-// UTF-8.
-std::string AnsiPicture(const std::string& file) {
-  const std::string line_break = "\x1b[s\r\n\x1b[u";
-  std::string picture;
-  for (std::size_t i = 0; i < file.size();) {
-    if (file.compare(i, line_break.size(), line_break) == 0) {
-      i += line_break.size();
-      continue;
-    }
-    const auto byte = static_cast<uint8_t>(file[i++]);
-    if (byte < 0x80) {
-      picture.push_back(static_cast<char>(byte));
-    } else {
-      picture.append(Cp437Utf8(byte));
-    }
-  }
-  return picture;
-}
-
 TEST(ProgramReportTest, ReportOnTheTerminalIsTheExportedPicture) {
   TempDir node;
   SessionOptions options = ProgramOnNode(node);

@@ -300,21 +300,7 @@ class OutputFlow {
 // "ESC[u" at each line's end cancel out, the cells wrap at column 80, and
 // the bytes are code page 437.
 void FeedAnsiFile(const std::string& file, VtScreen* screen) {
-  const std::string line_break = "\x1b[s\r\n\x1b[u";
-  std::string picture;
-  for (std::size_t i = 0; i < file.size();) {
-    if (file.compare(i, line_break.size(), line_break) == 0) {
-      i += line_break.size();
-      continue;
-    }
-    const auto byte = static_cast<uint8_t>(file[i++]);
-    if (byte < 0x80) {
-      picture.push_back(static_cast<char>(byte));
-    } else {
-      picture.append(Cp437Utf8(byte));
-    }
-  }
-  screen->Feed(picture);
+  screen->Feed(AnsiPicture(file));
 }
 
 // The end of a run that was stopped or resized on its way: exit code 0,
