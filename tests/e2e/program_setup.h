@@ -44,12 +44,12 @@ inline SessionOptions ProgramOnNode(const TempDir& node) {
   return options;
 }
 
-inline // The file as an ANSI terminal of 80 columns shows it. Each line of the
+// The file as an ANSI terminal of 80 columns shows it. Each line of the
 // file ends in "ESC[s" CR LF and the next begins with "ESC[u", which cancel
 // out in the picture; they are dropped here, and the cells wrap at column
 // 80. The file's bytes are code page 437: the emulated terminal reads
 // UTF-8.
-std::string AnsiPicture(const std::string& file) {
+inline std::string AnsiPicture(const std::string& file) {
   const std::string line_break = "\x1b[s\r\n\x1b[u";
   std::string picture;
   for (std::size_t i = 0; i < file.size();) {
