@@ -16,11 +16,11 @@
 #include <string>
 #include <thread>
 
-#include "host/presenter.h"
-#include "host/terminal_tty.h"
-#include "screen/break_flag.h"
+#include "base/text_screen.h"
+#include "ports/break_flag.h"
 #include "screen/console.h"
-#include "screen/text_screen.h"
+#include "tty/presenter.h"
+#include "tty/terminal_tty.h"
 
 namespace trwk {
 namespace {

@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "host/real_host.h"
+#include "dosfs/host_files.h"
 #include "loganalysis/scan_log.h"
 #include "screen/console.h"
 #include "screen/window_kit.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "host/dos_test_support.h"
-#include "host/real_host.h"
+#include "dosfs/dos_test_support.h"
+#include "dosfs/host_files.h"
 
 extern char** environ;
 

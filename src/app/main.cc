@@ -6,7 +6,9 @@
 
 #include "app/program_state.h"
 #include "app/run.h"
-#include "host/real_host.h"
+#include "dosfs/host_files.h"
+#include "tty/create_terminal.h"
+#include "tty/signals.h"
 
 int main() {
   // Output that no one reads any more (a pipe whose reader is gone) is
@@ -14,7 +16,8 @@ int main() {
   // end and its exit code, instead of being killed by the broken pipe.
   std::signal(SIGPIPE, SIG_IGN);
   trwk::BreakFlag break_flag;
-  auto files = trwk::CreateFileSystemFromEnvironment();
+  auto files =
+      trwk::CreateFileSystemFromEnvironment([] { trwk::RedrawIfRequested(); });
   auto clock = trwk::CreateSystemClock();
   auto terminal = trwk::CreateTerminal(break_flag);
   trwk::Host host{*terminal, *files, *clock, break_flag};

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "app/run_end.h"
+#include "base/run_end.h"
 #include "config/config_file.h"
 #include "config/dialogs.h"
 #include "loganalysis/log_search.h"
@@ -31,13 +31,13 @@ void ShowTitleScreen(WindowKit& kit) {
 // on blue at (1,5).
 void ConfigurationHeader(WindowKit& kit) { DrawConfigHeader(kit); }
 
-void ConfigurationStep(WindowKit& kit, FileSystem& files,
-                       ProgramState& state) {
+void ConfigurationStep(WindowKit& kit, FileSystem& files, ProgramState& state) {
   Console& console = kit.console();
   if (ConfigFileExists(files, kConfigFileName)) {
     kit.FillArea(1, 1, 80, 25, 15, 1);
     ConfigurationHeader(kit);
-    console.ConsoleWrite("Would you like to change your configuration? (y/N): ");
+    console.ConsoleWrite(
+        "Would you like to change your configuration? (y/N): ");
     const uint8_t answer = console.ReadAnswerChar();
     if (answer == 'Y' || answer == 'y') {
       ChangeConfiguration(kit, files, state.start_directory, &state.config);

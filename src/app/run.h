@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "app/program_state.h"
-#include "host/clock.h"
-#include "host/file_system.h"
-#include "host/terminal.h"
-#include "screen/break_flag.h"
-#include "screen/text_screen.h"
+#include "base/text_screen.h"
+#include "ports/break_flag.h"
+#include "ports/clock.h"
+#include "ports/file_system.h"
+#include "ports/terminal.h"
 #include "screen/window_kit.h"
 
 namespace trwk {
@@ -23,11 +23,6 @@ struct Host {
 
 // The notice on row 4 of the title screen.
 extern const std::string_view kTitleNotice;
-
-// Draws the abort box with `message` over the screen, pauses 3000 ms and
-// ends the run with `exit_code`. Never returns.
-[[noreturn]] void AbortRun(WindowKit& kit, std::string_view message,
-                           int exit_code);
 
 // One whole run, from the title screen to the exit code. The terminal is
 // finished (screen left visible, modes restored, trailer written) before it

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "app/run_end.h"
+#include "base/run_end.h"
 
 namespace trwk {
 

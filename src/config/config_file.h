@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "config/config_record.h"
-#include "host/file_system.h"
+#include "ports/file_system.h"
 
 namespace trwk {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "config/config_file.h"
-#include "config/field_editor.h"
 #include "screen/console.h"
+#include "screen/field_editor.h"
 
 namespace trwk {
 

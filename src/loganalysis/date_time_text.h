@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/clock.h"
+#include "ports/clock.h"
 
 namespace trwk {
 

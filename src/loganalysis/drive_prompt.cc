@@ -1,10 +1,10 @@
 #include <string>
 
-#include "app/run.h"
-#include "config/field_editor.h"
 #include "loganalysis/date_time_text.h"
 #include "loganalysis/log_search.h"
 #include "loganalysis/title_line.h"
+#include "screen/abort_box.h"
+#include "screen/field_editor.h"
 
 namespace trwk {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/run_end.h"
+#include "base/run_end.h"
 #include "loganalysis/date_time_text.h"
 #include "loganalysis/title_line.h"
 

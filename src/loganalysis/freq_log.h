@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/clock.h"
-#include "host/file_system.h"
+#include "ports/clock.h"
+#include "ports/file_system.h"
 
 namespace trwk {
 

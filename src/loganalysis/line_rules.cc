@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "loganalysis/byte_scan.h"
-#include "loganalysis/scan_log.h"
 
 namespace trwk {
 

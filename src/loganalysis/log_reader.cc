@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/run_end.h"
+#include "base/run_end.h"
 #include "loganalysis/byte_scan.h"
 
 namespace trwk {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "host/file_system.h"
+#include "ports/file_system.h"
 
 namespace trwk {
 

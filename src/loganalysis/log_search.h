@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "host/clock.h"
-#include "host/file_system.h"
 #include "loganalysis/speed_counters.h"
+#include "ports/clock.h"
+#include "ports/file_system.h"
 #include "screen/window_kit.h"
 
 namespace trwk {

@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/run.h"
-#include "app/run_end.h"
+#include "base/run_end.h"
 #include "loganalysis/freq_log.h"
 #include "loganalysis/line_rules.h"
 #include "loganalysis/log_reader.h"
+#include "loganalysis/scan_lines.h"
+#include "screen/abort_box.h"
 
 namespace trwk {
 
@@ -29,18 +30,28 @@ class FreqLogWriter : public FileRequestSink {
   FreqLogFile file_;
 };
 
-}  // namespace
+// The line number on row 7, after "Processing Line: ".
+class LineCountOnScreen : public ScanProgress {
+ public:
+  explicit LineCountOnScreen(Console& console) : console_(console) {}
+  void LinesRead(int64_t lines) override {
+    // Background 9 leaves blue (the console keeps three bits); the text
+    // colour is whatever the configuration step left, white.
+    console_.MoveCursor(18, 7);
+    console_.SetTextBackground(9);
+    console_.ConsoleWriteNumber(lines);
+    console_.ConsoleLineEnd();
+  }
 
-void ClearCurrentCall(CurrentCall* call) {
-  call->stamp.clear();
-  call->name.clear();
-  call->address.clear();
-}
+ private:
+  Console& console_;
+};
+
+}  // namespace
 
 void ScanLog(WindowKit& kit, FileSystem& files, Clock& clock,
              std::string_view log_path, CurrentCall* call,
              SpeedCounters* counters) {
-  int64_t line_count = 0;
   if (log_path.empty()) AbortRun(kit, kCantFindLog, 1);
 
   // DBFreq.log is made in any case; it stays empty when the log cannot be
@@ -51,20 +62,10 @@ void ScanLog(WindowKit& kit, FileSystem& files, Clock& clock,
   if (!opened || !started) AbortRun(kit, kCantFindLog, 1);
 
   kit.PutText(1, 7, 3, 1, "Processing Line: ");
-  Console& console = kit.console();
   FreqLogWriter freq_log(files);
   LogReader reader(*log, place::kMailerLog);
-  std::string_view line;
-  while (reader.Next(&line)) {
-    ++line_count;
-    ApplyLineRules(line, call, counters, freq_log);
-    // Background 9 leaves blue (the console keeps three bits); the text
-    // colour is whatever the configuration step left, white.
-    console.MoveCursor(18, 7);
-    console.SetTextBackground(9);
-    console.ConsoleWriteNumber(line_count);
-    console.ConsoleLineEnd();
-  }
+  LineCountOnScreen progress(kit.console());
+  ScanLines(reader, call, counters, freq_log, progress);
   freq_log.Close();
   CheckFileOp(log->Close(), place::kMailerLog, place::kClose);
 }

@@ -3,9 +3,9 @@
 
 #include <string_view>
 
-#include "host/clock.h"
-#include "host/file_system.h"
 #include "loganalysis/speed_counters.h"
+#include "ports/clock.h"
+#include "ports/file_system.h"
 #include "screen/window_kit.h"
 
 namespace trwk {
@@ -17,8 +17,6 @@ namespace trwk {
 void ScanLog(WindowKit& kit, FileSystem& files, Clock& clock,
              std::string_view log_path, CurrentCall* call,
              SpeedCounters* counters);
-
-void ClearCurrentCall(CurrentCall* call);
 
 }  // namespace trwk
 

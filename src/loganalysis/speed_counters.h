@@ -20,6 +20,12 @@ struct CurrentCall {
   friend bool operator==(const CurrentCall&, const CurrentCall&) = default;
 };
 
+inline void ClearCurrentCall(CurrentCall* call) {
+  call->stamp.clear();
+  call->name.clear();
+  call->address.clear();
+}
+
 }  // namespace trwk
 
 #endif  // TARNOWICK_LOGANALYSIS_SPEED_COUNTERS_H_

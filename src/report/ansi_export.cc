@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/run_end.h"
+#include "base/run_end.h"
 #include "report/ansi_colours.h"
 
 namespace trwk {

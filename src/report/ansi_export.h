@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/file_system.h"
-#include "screen/text_screen.h"
+#include "base/text_screen.h"
+#include "ports/file_system.h"
 
 namespace trwk {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "app/run.h"
+#include "screen/abort_box.h"
 
 namespace trwk {
 

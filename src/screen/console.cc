@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/run_end.h"
-#include "host/terminal.h"
+#include "base/run_end.h"
+#include "ports/terminal.h"
 
 namespace trwk {
 
@@ -17,8 +17,8 @@ Console::Console(TextScreen& screen, Terminal& terminal, BreakFlag& break_flag)
       terminal_(terminal),
       break_flag_(break_flag),
       current_attr_(static_cast<uint8_t>(
-          screen.At(screen.cursor_column(), screen.cursor_row()).attr &
-          0x7F)) {}
+          screen.At(screen.cursor_column(), screen.cursor_row()).attr & 0x7F)) {
+}
 
 void Console::CheckBreak() {
   if (!break_flag_.IsSet()) return;
@@ -47,8 +47,8 @@ void Console::SetTextColour(int colour) {
 }
 
 void Console::SetTextBackground(int colour) {
-  current_attr_ = static_cast<uint8_t>((current_attr_ & 0x8F) |
-                                       ((colour & 0x07) << 4));
+  current_attr_ =
+      static_cast<uint8_t>((current_attr_ & 0x8F) | ((colour & 0x07) << 4));
 }
 
 void Console::NextRow() {
@@ -85,7 +85,7 @@ void Console::PutByte(uint8_t ch) {
       break;
   }
   screen_.At(screen_.cursor_column(), screen_.cursor_row()) = {ch,
-                                                              current_attr_};
+                                                               current_attr_};
   if (screen_.cursor_column() < kScreenColumns) {
     screen_.set_cursor(screen_.cursor_column() + 1, screen_.cursor_row());
   } else {

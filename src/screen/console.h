@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "screen/break_flag.h"
-#include "screen/text_screen.h"
+#include "base/text_screen.h"
+#include "ports/break_flag.h"
 
 namespace trwk {
 

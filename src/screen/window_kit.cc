@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/terminal.h"
+#include "ports/terminal.h"
 
 namespace trwk {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_screen.h"
 #include "screen/console.h"
-#include "screen/text_screen.h"
 
 namespace trwk {
 
@@ -29,10 +29,8 @@ class WindowKit {
 
   void FillArea(int x1, int y1, int x2, int y2, int fg, int bg);
   void DrawBox(int x1, int y1, int x2, int y2, int fg, int bg, int style);
-  void DrawFilledBox(int x1, int y1, int x2, int y2, int fg, int bg,
-                     int style);
-  void GrowFilledBox(int x1, int y1, int x2, int y2, int fg, int bg,
-                     int style);
+  void DrawFilledBox(int x1, int y1, int x2, int y2, int fg, int bg, int style);
+  void GrowFilledBox(int x1, int y1, int x2, int y2, int fg, int bg, int style);
   void OpenWindow(int x1, int y1, int x2, int y2, int fg, int bg, int style);
 
   struct CursorInfo {

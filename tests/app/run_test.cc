@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "host/real_host.h"
+#include "dosfs/host_files.h"
 #include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_tree.h"
@@ -115,7 +115,8 @@ TEST_F(RunTest, FirstRunShowsTheNoticeBoxThenTheSetupAndGoesOnToTheReport) {
   ASSERT_GE(terminal_.pauses().size(), 2u);
   EXPECT_EQ(terminal_.pauses()[1], 4000);
   const TextScreen& notice = AtPause(1);
-  EXPECT_EQ(CellText(notice, 21, 7, 39), "Now running TRWK Configuration program!");
+  EXPECT_EQ(CellText(notice, 21, 7, 39),
+            "Now running TRWK Configuration program!");
   EXPECT_EQ(notice.At(21, 7).attr, 116);
   EXPECT_EQ(notice.At(20, 7), (ScreenCell{186, 244}));
   EXPECT_EQ(CellText(notice, 1, 5, 16), "You have not set");
@@ -123,7 +124,9 @@ TEST_F(RunTest, FirstRunShowsTheNoticeBoxThenTheSetupAndGoesOnToTheReport) {
   // The defaults were stored, the path being the starting directory D:\.
   const std::string cfg = tree().Read("work/TRWK.CFG");
   ASSERT_EQ(cfg.size(), 45u);
-  EXPECT_EQ(cfg.substr(24, 4), std::string("\x03" "D:\\", 4));
+  EXPECT_EQ(cfg.substr(24, 4), std::string("\x03"
+                                           "D:\\",
+                                           4));
 
   // D:\ + "\" + TRWK.ANS: two separators in a row name the same file.
   const std::string ansi = tree().Read("work/TRWK.ANS");
@@ -142,9 +145,9 @@ TEST_F(RunTest, ChangeQuestionAnswers) {
   struct Case {
     const char* answer;
     bool changes;
-  } cases[] = {{"y", true},  {"Y", true},  {"yes", true}, {"Yo", true},
-               {"n", false}, {"N", false}, {"x", false},  {"", false},
-               {" y", false}};
+  } cases[] = {{"y", true},  {"Y", true},  {"yes", true},
+               {"Yo", true}, {"n", false}, {"N", false},
+               {"x", false}, {"", false},  {" y", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     Reset();
@@ -166,8 +169,8 @@ TEST_F(RunTest, ChangeQuestionAnswers) {
 TEST_F(RunTest, Aborts) {
   struct Case {
     const char* name;
-    const char* log;    // nullptr: no log on the drive
-    const char* keys;   // after the change question
+    const char* log;   // nullptr: no log on the drive
+    const char* keys;  // after the change question
     int exit_code;
     const char* message;
     int message_column;

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "app/run_end.h"
+#include "base/run_end.h"
 #include "config/config_file.h"
-#include "host/real_host.h"
+#include "dosfs/host_files.h"
 #include "support/temp_tree.h"
 
 namespace trwk::testing {

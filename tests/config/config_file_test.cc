@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "app/run_end.h"
+#include "base/run_end.h"
 #include "support/memory_file_system.h"
 
 namespace trwk::testing {

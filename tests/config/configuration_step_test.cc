@@ -9,8 +9,8 @@
 #include "app/run.h"
 #include "config/config_file.h"
 #include "config/dialogs.h"
-#include "config_test_rig.h"
 #include "support/memory_file_system.h"
+#include "support/screen_rig.h"
 #include "support/screen_text.h"
 
 namespace trwk::testing {

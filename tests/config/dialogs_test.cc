@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "app/run_end.h"
+#include "base/run_end.h"
 #include "config/config_file.h"
-#include "config_test_rig.h"
 #include "support/memory_file_system.h"
+#include "support/screen_rig.h"
 #include "support/screen_text.h"
 
 namespace trwk::testing {

@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
+#include "base/cp437.h"
 #include "e2e/vt_screen.h"
-#include "host/cp437.h"
-#include "host/presenter.h"
+#include "tty/presenter.h"
 
 namespace trwk::e2e {
 namespace {

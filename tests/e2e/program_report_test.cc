@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/cp437.h"
 #include "e2e/program_setup.h"
 #include "e2e/pty_session.h"
 #include "e2e/vt_screen.h"
-#include "host/cp437.h"
 
 namespace trwk::e2e {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/cp437.h"
 #include "e2e/pty_session.h"
-#include "host/cp437.h"
 
 namespace trwk::e2e {
 

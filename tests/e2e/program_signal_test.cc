@@ -38,10 +38,10 @@
 #include <tuple>
 #include <utility>
 
+#include "base/cp437.h"
 #include "e2e/program_setup.h"
 #include "e2e/pty_session.h"
 #include "e2e/vt_screen.h"
-#include "host/cp437.h"
 
 namespace trwk::e2e {
 namespace {

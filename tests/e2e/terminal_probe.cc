@@ -14,9 +14,9 @@
 #include <string>
 #include <thread>
 
-#include "host/real_host.h"
-#include "screen/key_event.h"
-#include "screen/text_screen.h"
+#include "base/key_event.h"
+#include "base/text_screen.h"
+#include "tty/create_terminal.h"
 
 namespace {
 

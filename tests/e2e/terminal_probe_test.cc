@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/cp437.h"
 #include "e2e/pty_session.h"
-#include "host/cp437.h"
 
 namespace trwk::e2e {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "host/cp437.h"
+#include "base/cp437.h"
 
 namespace trwk::e2e {
 

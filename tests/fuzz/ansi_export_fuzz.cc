@@ -21,10 +21,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_screen.h"
 #include "fuzz/fuzz_check.h"
 #include "report/ansi_export.h"
 #include "report/ansi_reader.h"
-#include "screen/text_screen.h"
 
 namespace {
 

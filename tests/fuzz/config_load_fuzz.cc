@@ -16,15 +16,15 @@
 #include <string>
 #include <string_view>
 
-#include "app/run_end.h"
+#include "base/key_event.h"
+#include "base/run_end.h"
+#include "base/text_screen.h"
 #include "config/config_file.h"
 #include "config/config_record.h"
 #include "config/dialogs.h"
 #include "fuzz/fuzz_check.h"
-#include "screen/break_flag.h"
+#include "ports/break_flag.h"
 #include "screen/console.h"
-#include "screen/key_event.h"
-#include "screen/text_screen.h"
 #include "screen/window_kit.h"
 #include "support/memory_file_system.h"
 #include "support/scripted_terminal.h"

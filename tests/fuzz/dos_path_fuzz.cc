@@ -29,11 +29,11 @@
 #include <utility>
 #include <vector>
 
+#include "dosfs/dos_path.h"
+#include "dosfs/dos_pattern.h"
+#include "dosfs/drive_map.h"
+#include "dosfs/host_files.h"
 #include "fuzz/fuzz_check.h"
-#include "host/dos_path.h"
-#include "host/dos_pattern.h"
-#include "host/drive_map.h"
-#include "host/real_host.h"
 
 namespace {
 

@@ -24,11 +24,11 @@
 #include <optional>
 #include <string_view>
 
+#include "base/key_event.h"
 #include "fuzz/fuzz_check.h"
-#include "host/key_decoder.h"
-#include "host/terminal_mouse.h"
-#include "screen/key_event.h"
 #include "screen/window_kit.h"
+#include "tty/key_decoder.h"
+#include "tty/terminal_mouse.h"
 
 namespace {
 

@@ -28,16 +28,16 @@
 #include <string_view>
 #include <vector>
 
-#include "app/run_end.h"
+#include "base/run_end.h"
+#include "base/text_screen.h"
 #include "fuzz/fuzz_check.h"
 #include "loganalysis/freq_log.h"
 #include "loganalysis/line_rules.h"
 #include "loganalysis/log_reader.h"
 #include "loganalysis/scan_log.h"
 #include "loganalysis/speed_counters.h"
-#include "screen/break_flag.h"
+#include "ports/break_flag.h"
 #include "screen/console.h"
-#include "screen/text_screen.h"
 #include "screen/window_kit.h"
 #include "support/memory_file_system.h"
 #include "support/scripted_terminal.h"

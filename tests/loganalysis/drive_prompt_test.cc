@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/run_end.h"
+#include "base/run_end.h"
 #include "loganalysis/log_search.h"
 #include "screen/console.h"
 #include "screen/window_kit.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/run_end.h"
+#include "base/run_end.h"
 #include "support/memory_file_system.h"
 #include "support/scripted_terminal.h"
 

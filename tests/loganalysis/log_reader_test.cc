@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run_end.h"
+#include "base/run_end.h"
 
 namespace trwk {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/run_end.h"
+#include "base/run_end.h"
 #include "screen/console.h"
 #include "screen/window_kit.h"
 #include "support/memory_file_system.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/run_end.h"
-#include "host/real_host.h"
+#include "base/run_end.h"
+#include "dosfs/host_files.h"
 #include "loganalysis/log_search.h"
 #include "loganalysis/scan_log.h"
 #include "screen/console.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "host/real_host.h"
+#include "dosfs/host_files.h"
 #include "loganalysis/log_search.h"
 #include "support/memory_file_system.h"
 #include "support/temp_tree.h"

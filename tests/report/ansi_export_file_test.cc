@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/run_end.h"
-#include "host/real_host.h"
+#include "base/run_end.h"
+#include "dosfs/host_files.h"
 #include "report/ansi_export.h"
 #include "report/report_samples.h"
 #include "support/memory_file_system.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/text_screen.h"
+#include "base/text_screen.h"
 
 namespace trwk::testing {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_screen.h"
 #include "loganalysis/speed_counters.h"
+#include "ports/break_flag.h"
 #include "report/speed_graph.h"
 #include "report/totals_screen.h"
-#include "screen/break_flag.h"
 #include "screen/console.h"
-#include "screen/text_screen.h"
 #include "screen/window_kit.h"
 #include "support/scripted_terminal.h"
 

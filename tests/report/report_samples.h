@@ -7,11 +7,11 @@
 #include <random>
 #include <string_view>
 
+#include "base/text_screen.h"
 #include "loganalysis/speed_counters.h"
 #include "report/report_desk.h"
 #include "report/speed_graph.h"
 #include "report/totals_screen.h"
-#include "screen/text_screen.h"
 
 namespace trwk::testing {
 

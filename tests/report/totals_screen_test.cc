@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "app/run_end.h"
+#include "base/run_end.h"
 #include "report/report_desk.h"
 
 namespace trwk {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/run_end.h"
+#include "base/run_end.h"
 #include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 
@@ -168,11 +168,23 @@ TEST_F(ConsoleTest, LineEditorKeys) {
       {"", "\r", 13, "     "},
       {"", " y\r", ' ', " y   "},
       {"", "ab\bc\r", 'a', "ac   "},
-      {"", "ab\x13" "c\r", 'a', "ac   "},  // Ctrl-S is Backspace too
+      {"",
+       "ab\x13"
+       "c\r",
+       'a', "ac   "},  // Ctrl-S is Backspace too
       {"", "\b\bq\r", 'q', "q    "},
-      {"", "abc\x1b" "d\r", 'd', "d    "},  // Esc removes all
-      {"", "abc\x01" "e\r", 'e', "e    "},  // so does Ctrl-A
-      {"", "\t\x1a" "z\r", 'z', "z    "},   // Tab and Ctrl-Z are ignored
+      {"",
+       "abc\x1b"
+       "d\r",
+       'd', "d    "},  // Esc removes all
+      {"",
+       "abc\x01"
+       "e\r",
+       'e', "e    "},  // so does Ctrl-A
+      {"",
+       "\t\x1a"
+       "z\r",
+       'z', "z    "},                         // Tab and Ctrl-Z are ignored
       {"hello", "\x04\x04\r", 'h', "he   "},  // Ctrl-D: one from before
       {"hello", "J\x06\r", 'J', "Jello"},     // Ctrl-F: all the rest
   };

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/file_system.h"
+#include "ports/file_system.h"
 
 namespace trwk::testing {
 

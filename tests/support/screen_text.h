@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "screen/text_screen.h"
+#include "base/text_screen.h"
 
 namespace trwk::testing {
 
@@ -13,7 +13,8 @@ inline std::string CellText(const TextScreen& screen, int column, int row,
   std::string text;
   for (int i = 0; i < count; ++i) {
     const int index = (row - 1) * kScreenColumns + (column - 1) + i;
-    text.push_back(static_cast<char>(screen.cells()[static_cast<std::size_t>(index)].ch));
+    text.push_back(
+        static_cast<char>(screen.cells()[static_cast<std::size_t>(index)].ch));
   }
   return text;
 }

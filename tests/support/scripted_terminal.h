@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/clock.h"
-#include "host/terminal.h"
-#include "screen/key_event.h"
+#include "base/key_event.h"
+#include "ports/clock.h"
+#include "ports/terminal.h"
 
 namespace trwk::testing {
 
@@ -20,7 +20,9 @@ class ScriptedTerminal : public Terminal {
   // Keys in order. Typed text: each byte an ordinary key, "\r" is Enter.
   void Type(std::string_view text);
   void Press(KeyEvent key) { keys_.push_back(key); }
-  void PressScan(uint8_t scan_code) { keys_.push_back(KeyEvent::Scan(scan_code)); }
+  void PressScan(uint8_t scan_code) {
+    keys_.push_back(KeyEvent::Scan(scan_code));
+  }
   void Enter() { Type("\r"); }
 
   void ScreenChanged(const TextScreen&) override { ++changes_; }
@@ -41,7 +43,9 @@ class ScriptedTerminal : public Terminal {
   void set_has_mouse(bool has) { has_mouse_ = has; }
   // A snapshot of the screen is kept at every pause, to look at screens
   // that later steps draw over.
-  const std::vector<TextScreen>& screens_at_pauses() const { return paused_screens_; }
+  const std::vector<TextScreen>& screens_at_pauses() const {
+    return paused_screens_;
+  }
   const std::vector<int>& pauses() const { return pauses_; }
   const std::vector<int>& tones() const { return tones_; }
   int tone_stops() const { return tone_stops_; }

@@ -1,0 +1,52 @@
+#ifndef TARNOWICK_BASE_RUN_END_H_
+#define TARNOWICK_BASE_RUN_END_H_
+
+#include <cstdint>
+#include <string>
+
+namespace trwk {
+
+// Carries the end of a run out of whatever step ended it, up to RunProgram
+// (and so to main or to a test). Nothing but EndRun throws it.
+struct RunEnded {
+  int exit_code = 0;
+  std::string trailer;  // written to standard output after the terminal
+};
+
+// Ends the run with `exit_code`; never returns.
+[[noreturn]] void EndRun(int exit_code, std::string trailer = {});
+
+// Where a failing file operation stands, for the run-time error report's
+// "SSSS:OOOO". The segment names the file, the offset the operation.
+namespace place {
+// Segments: which file.
+inline constexpr uint16_t kConfigFile = 0x0001;  // TRWK.CFG
+inline constexpr uint16_t kFreqLog = 0x0002;     // DBFreq.log
+inline constexpr uint16_t kMailerLog = 0x0003;   // the mailer's log
+inline constexpr uint16_t kAnsiFile = 0x0004;    // the ANSI report
+// Offsets: which operation.
+inline constexpr uint16_t kCreate = 0x0010;
+inline constexpr uint16_t kOpenRead = 0x0020;
+inline constexpr uint16_t kOpenReadWrite = 0x0030;
+inline constexpr uint16_t kOpenAppend = 0x0040;
+inline constexpr uint16_t kRead = 0x0050;
+inline constexpr uint16_t kWrite = 0x0060;
+inline constexpr uint16_t kClose = 0x0070;
+}  // namespace place
+
+// The text "Runtime error NNN at SSSS:OOOO.\r\n".
+std::string RuntimeErrorReport(int error, uint16_t segment, uint16_t offset);
+
+// Ends the run with the run-time error report; the error number is the exit
+// code. Never returns.
+[[noreturn]] void RaiseRuntimeError(int error, uint16_t segment,
+                                    uint16_t offset);
+
+// Tests a file operation's result right after it was made.
+inline void CheckFileOp(int error, uint16_t segment, uint16_t offset) {
+  if (error != 0) RaiseRuntimeError(error, segment, offset);
+}
+
+}  // namespace trwk
+
+#endif  // TARNOWICK_BASE_RUN_END_H_

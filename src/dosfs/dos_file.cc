@@ -1,0 +1,144 @@
+#include "dosfs/dos_file.h"
+
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+#include "dosfs/dos_error.h"
+
+namespace trwk {
+
+namespace {
+
+class HostFile : public DosFile {
+ public:
+  HostFile(int fd, FileAccess access) : fd_(fd), access_(access) {}
+  ~HostFile() override {
+    if (fd_ >= 0) close(fd_);
+  }
+  HostFile(const HostFile&) = delete;
+  HostFile& operator=(const HostFile&) = delete;
+
+  int ReadRecord(void* data, std::size_t size) override {
+    std::size_t done = 0;
+    while (done < size) {
+      std::size_t got = 0;
+      const int error =
+          Read(static_cast<char*>(data) + done, size - done, &got);
+      if (error != dos_error::kNone) return error;
+      if (got == 0) return dos_error::kReadError;
+      done += got;
+    }
+    return dos_error::kNone;
+  }
+
+  int Read(void* data, std::size_t size, std::size_t* got) override {
+    *got = 0;
+    if (fd_ < 0) return dos_error::kInvalidHandle;
+    if (access_ == FileAccess::kWrite) return dos_error::kAccessDenied;
+    for (;;) {
+      const ssize_t n = read(fd_, data, size);
+      if (n >= 0) {
+        *got = static_cast<std::size_t>(n);
+        return dos_error::kNone;
+      }
+      if (errno != EINTR) return DosErrorFromErrno(errno);
+    }
+  }
+
+  int Write(std::string_view data) override {
+    if (fd_ < 0) return dos_error::kInvalidHandle;
+    if (access_ == FileAccess::kRead) return dos_error::kAccessDenied;
+    while (!data.empty()) {
+      const ssize_t n = write(fd_, data.data(), data.size());
+      if (n > 0) {
+        data.remove_prefix(static_cast<std::size_t>(n));
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n == 0) return dos_error::kWriteError;
+      return DosErrorFromErrno(errno);
+    }
+    return dos_error::kNone;
+  }
+
+  int Close() override {
+    if (fd_ < 0) return dos_error::kInvalidHandle;
+    const int fd = std::exchange(fd_, -1);
+    // Linux has let the descriptor go even when close reports an error.
+    if (close(fd) != 0 && errno != EINTR) return DosErrorFromErrno(errno);
+    return dos_error::kNone;
+  }
+
+ protected:
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+  FileAccess access_;
+};
+
+class ReplacingFile : public HostFile {
+ public:
+  ReplacingFile(int fd, std::string temp_path, std::string target_path)
+      : HostFile(fd, FileAccess::kReadWrite),
+        temp_path_(std::move(temp_path)),
+        target_path_(std::move(target_path)) {}
+  ~ReplacingFile() override {
+    if (!temp_path_.empty()) unlink(temp_path_.c_str());
+  }
+
+  int Write(std::string_view data) override {
+    const int error = HostFile::Write(data);
+    if (error != dos_error::kNone && error != dos_error::kInvalidHandle) {
+      failure_ = error;
+    }
+    return error;
+  }
+
+  int Close() override {
+    if (fd() < 0) return dos_error::kInvalidHandle;
+    int error = failure_;
+    // A full disk can show only when the data is written out, so the data
+    // must be on the disk before it may replace the old file.
+    if (error == dos_error::kNone && fdatasync(fd()) != 0) {
+      error = DosErrorFromErrno(errno);
+    }
+    const int close_error = HostFile::Close();
+    if (error == dos_error::kNone) error = close_error;
+    if (error == dos_error::kNone &&
+        rename(temp_path_.c_str(), target_path_.c_str()) != 0) {
+      error = DosErrorFromErrno(errno);
+    }
+    if (error == dos_error::kNone) {
+      temp_path_.clear();  // it is the target now
+    } else {
+      unlink(temp_path_.c_str());
+      temp_path_.clear();
+    }
+    return error;
+  }
+
+ private:
+  std::string temp_path_;  // empty once renamed or removed
+  std::string target_path_;
+  int failure_ = dos_error::kNone;
+};
+
+}  // namespace
+
+std::unique_ptr<DosFile> MakeHostFile(int fd, FileAccess access) {
+  return std::make_unique<HostFile>(fd, access);
+}
+
+std::unique_ptr<DosFile> MakeReplacingFile(int fd, std::string temp_path,
+                                           std::string target_path) {
+  return std::make_unique<ReplacingFile>(fd, std::move(temp_path),
+                                         std::move(target_path));
+}
+
+}  // namespace trwk

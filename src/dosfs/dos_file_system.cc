@@ -1,0 +1,187 @@
+#include "dosfs/dos_file_system.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "dosfs/dos_error.h"
+#include "dosfs/dos_open.h"
+#include "dosfs/dos_path.h"
+#include "dosfs/dos_pattern.h"
+#include "dosfs/dos_resolve.h"
+#include "dosfs/host_files.h"
+
+namespace trwk {
+
+namespace {
+
+class NoEntries : public DirSearch {
+ public:
+  bool Next(DirEntry*) override { return false; }
+};
+
+class ListingSearch : public DirSearch {
+ public:
+  ListingSearch(std::shared_ptr<const DirListing> listing,
+                std::string_view pattern, uint8_t mask)
+      : listing_(std::move(listing)), pattern_(pattern), mask_(mask) {}
+
+  bool Next(DirEntry* entry) override {
+    constexpr uint8_t kMaskedBits =
+        dos_attr::kHidden | dos_attr::kSystem | dos_attr::kDirectory;
+    while (next_ < listing_->size()) {
+      const std::size_t i = next_++;
+      const std::string_view name = listing_->name(i);
+      if (!pattern_.Matches(name)) continue;
+      const uint8_t attr = listing_->Attributes(i);
+      if ((attr & kMaskedBits & ~mask_) != 0) continue;
+      entry->name.assign(name);
+      if (listing_->MayBeReadOnly(i)) {
+        entry->attr = EntryAttr(attr, listing_, i);
+      } else {
+        entry->attr = attr;
+      }
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  std::shared_ptr<const DirListing> listing_;
+  DosPattern pattern_;
+  uint8_t mask_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace
+
+HostFileSystem::HostFileSystem(const DriveRoots& roots,
+                               const std::string& host_current_dir)
+    : drives_(roots, host_current_dir) {}
+
+std::string HostFileSystem::CurrentDirectory() {
+  return drives_.CurrentDirectoryText();
+}
+
+std::unique_ptr<DirSearch> HostFileSystem::FindFirst(
+    std::string_view path_pattern, uint8_t attr_mask) {
+  // The walk of a drive shows nothing for a long while: whoever wired the
+  // hook (a terminal that was resized or resumed meanwhile) gets a turn.
+  if (search_hook_) search_hook_();
+  std::string_view directory;
+  std::string_view pattern;
+  SplitSearchText(path_pattern, &directory, &pattern);
+  HostPlace place;
+  std::shared_ptr<const DirListing> listing;
+  if (path_pattern.size() > kMaxSearchText ||
+      directory.size() > kMaxSearchDirectory || pattern.empty() ||
+      !drives_.Locate(SplitDosPath(directory), &place) ||
+      List(place, &listing) != dos_error::kNone) {
+    return std::make_unique<NoEntries>();
+  }
+  return std::make_unique<ListingSearch>(std::move(listing), pattern,
+                                         attr_mask);
+}
+
+int HostFileSystem::List(const HostPlace& place,
+                         std::shared_ptr<const DirListing>* listing) {
+  if (!mounts_) {
+    mounts_ = std::make_shared<PseudoMounts>(PseudoMounts::FromSystem());
+  }
+  std::string path = place.HostPath();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (last_listing_ && last_listing_->host_path() == path &&
+        last_listing_->StillCurrent()) {
+      *listing = last_listing_;
+      return dos_error::kNone;
+    }
+    const int error = DirListing::Read(path, mounts_, listing);
+    if (error == 0) {
+      last_listing_ = *listing;
+      return dos_error::kNone;
+    }
+    if (attempt > 0 || (error != ENOENT && error != ENOTDIR)) {
+      return DosErrorFromErrno(error);
+    }
+    // Not spelt as on the host: match the names one by one.
+    const int dos = ResolveDirectory(place, &path);
+    if (dos != dos_error::kNone) return dos;
+  }
+  return dos_error::kPathNotFound;
+}
+
+int HostFileSystem::LocateFile(std::string_view path, HostPlace* place,
+                               std::string_view* name) const {
+  DosPathText text = SplitDosPath(path);
+  // A path ending in a separator, or only a drive, names no file.
+  if (text.names.empty() || path.back() == '\\' || path.back() == '/') {
+    return dos_error::kPathNotFound;
+  }
+  *name = text.names.back();
+  text.names.pop_back();
+  if (!drives_.Locate(text, place)) return dos_error::kPathNotFound;
+  if (*name == "." || *name == "..") return dos_error::kAccessDenied;
+  return dos_error::kNone;
+}
+
+int HostFileSystem::Create(std::string_view path,
+                           std::unique_ptr<DosFile>* file) {
+  HostPlace place;
+  std::string_view name;
+  const int error = LocateFile(path, &place, &name);
+  if (error != dos_error::kNone) return error;
+  last_listing_.reset();
+  return CreateReplacingFile(place, name, file);
+}
+
+int HostFileSystem::OpenRead(std::string_view path,
+                             std::unique_ptr<DosFile>* file) {
+  HostPlace place;
+  std::string_view name;
+  const int error = LocateFile(path, &place, &name);
+  if (error != dos_error::kNone) return error;
+  return OpenExistingFile(place, name, FileAccess::kRead, false, file);
+}
+
+int HostFileSystem::OpenReadWrite(std::string_view path,
+                                  std::unique_ptr<DosFile>* file) {
+  HostPlace place;
+  std::string_view name;
+  const int error = LocateFile(path, &place, &name);
+  if (error != dos_error::kNone) return error;
+  return OpenExistingFile(place, name, FileAccess::kReadWrite, false, file);
+}
+
+int HostFileSystem::OpenAppend(std::string_view path,
+                               std::unique_ptr<DosFile>* file) {
+  HostPlace place;
+  std::string_view name;
+  const int error = LocateFile(path, &place, &name);
+  if (error != dos_error::kNone) return error;
+  return OpenExistingFile(place, name, FileAccess::kWrite, true, file);
+}
+
+std::unique_ptr<FileSystem> CreateFileSystem(
+    const DriveRoots& roots, std::string host_current_dir,
+    std::function<void()> search_hook) {
+  auto files = std::make_unique<HostFileSystem>(roots, host_current_dir);
+  files->set_search_hook(std::move(search_hook));
+  return files;
+}
+
+std::unique_ptr<FileSystem> CreateFileSystemFromEnvironment(
+    std::function<void()> search_hook) {
+  std::string cwd = "/";
+  if (char* dir = getcwd(nullptr, 0)) {
+    cwd = dir;
+    free(dir);
+  }
+  return CreateFileSystem(
+      DriveRootsFromVariables(
+          [](const char* name) -> const char* { return std::getenv(name); },
+          cwd),
+      cwd, std::move(search_hook));
+}
+
+}  // namespace trwk

@@ -1,0 +1,69 @@
+#ifndef TARNOWICK_DOSFS_DOS_FILE_SYSTEM_H_
+#define TARNOWICK_DOSFS_DOS_FILE_SYSTEM_H_
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "dosfs/dos_listing.h"
+#include "dosfs/dos_mounts.h"
+#include "dosfs/drive_map.h"
+#include "ports/file_system.h"
+
+namespace trwk {
+
+// The longest search text DOS takes, and the longest directory part in it
+// (drive, names and the last "\"). A text over either limit finds nothing:
+// the walk cuts its texts at 79 characters, and a cut text names another
+// place. With names of at most 12 characters, no text within the directory
+// limit is ever cut.
+inline constexpr std::size_t kMaxSearchText = 79;
+inline constexpr std::size_t kMaxSearchDirectory = 67;
+
+// The DOS file services over host directories.
+//
+// Searches: "." and ".." are never reported (the walk skips them anyway).
+// Entries come in the order the host lists them. A search that cannot run
+// (no such drive or directory, an unreadable directory, a text too long)
+// has no entries. The last directory read is kept for the next search, as
+// long as the directory has not changed: the walk searches each directory
+// twice in a row.
+class HostFileSystem : public FileSystem {
+ public:
+  HostFileSystem(const DriveRoots& roots, const std::string& host_current_dir);
+
+  std::string CurrentDirectory() override;
+  std::unique_ptr<DirSearch> FindFirst(std::string_view path_pattern,
+                                       uint8_t attr_mask) override;
+  int Create(std::string_view path, std::unique_ptr<DosFile>* file) override;
+  int OpenRead(std::string_view path, std::unique_ptr<DosFile>* file) override;
+  int OpenReadWrite(std::string_view path,
+                    std::unique_ptr<DosFile>* file) override;
+  int OpenAppend(std::string_view path,
+                 std::unique_ptr<DosFile>* file) override;
+
+  // Called at the start of every search, before the directory is read.
+  void set_search_hook(std::function<void()> hook) {
+    search_hook_ = std::move(hook);
+  }
+
+ private:
+  // The listing of the directory `place` names; a DOS error when it cannot
+  // be read.
+  int List(const HostPlace& place, std::shared_ptr<const DirListing>* listing);
+  // The directory and file name of a file path; a DOS error when the path
+  // names no file.
+  int LocateFile(std::string_view path, HostPlace* place,
+                 std::string_view* name) const;
+
+  DriveMap drives_;
+  std::shared_ptr<const PseudoMounts> mounts_;  // read at the first search
+  std::shared_ptr<const DirListing> last_listing_;
+  std::function<void()> search_hook_;
+};
+
+}  // namespace trwk
+
+#endif  // TARNOWICK_DOSFS_DOS_FILE_SYSTEM_H_

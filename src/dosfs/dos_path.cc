@@ -1,0 +1,67 @@
+#include "dosfs/dos_path.h"
+
+namespace trwk {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// DOS reads a path up to its first NUL byte (it takes ASCIIZ texts).
+std::string_view UpToNul(std::string_view text) {
+  return text.substr(0, text.find('\0'));
+}
+
+// The length of a leading "X:", 0 when there is none.
+std::size_t DrivePrefix(std::string_view text) {
+  return text.size() >= 2 && text[1] == ':' ? 2 : 0;
+}
+
+}  // namespace
+
+DosPathText SplitDosPath(std::string_view text) {
+  text = UpToNul(text);
+  DosPathText path;
+  if (DrivePrefix(text) != 0) {
+    const char letter = text[0];
+    path.drive =
+        IsLetter(letter) ? (letter | 0x20) - 'a' : DosPathText::kNoDrive;
+    text.remove_prefix(2);
+  }
+  path.from_root = !text.empty() && IsSeparator(text.front());
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !IsSeparator(text[i])) continue;
+    if (i > start) path.names.push_back(text.substr(start, i - start));
+    start = i + 1;
+  }
+  return path;
+}
+
+void ApplyNames(const std::vector<std::string_view>& names,
+                std::vector<std::string>* base) {
+  for (std::string_view name : names) {
+    if (name == ".") continue;
+    if (name == "..") {
+      if (!base->empty()) base->pop_back();
+      continue;
+    }
+    base->emplace_back(name);
+  }
+}
+
+void SplitSearchText(std::string_view text, std::string_view* directory,
+                     std::string_view* pattern) {
+  text = UpToNul(text);
+  std::size_t cut = DrivePrefix(text);
+  for (std::size_t i = cut; i < text.size(); ++i) {
+    if (IsSeparator(text[i])) cut = i + 1;
+  }
+  *directory = text.substr(0, cut);
+  *pattern = text.substr(cut);
+}
+
+}  // namespace trwk

@@ -1,0 +1,64 @@
+#include "dosfs/dos_pattern.h"
+
+namespace trwk {
+
+namespace {
+
+void SplitAtLastDot(std::string_view text, std::string_view* name,
+                    std::string_view* ext) {
+  const std::size_t dot = text.rfind('.');
+  if (dot == std::string_view::npos) {
+    *name = text;
+    *ext = {};
+  } else {
+    *name = text.substr(0, dot);
+    *ext = text.substr(dot + 1);
+  }
+}
+
+bool FieldMatches(std::string_view pattern, std::string_view text) {
+  std::size_t at = 0;
+  for (char p : pattern) {
+    if (p == '*') return true;
+    if (p == '?') {
+      if (at < text.size()) ++at;
+      continue;
+    }
+    if (at == text.size() || DosUpper(text[at]) != p) return false;
+    ++at;
+  }
+  return at == text.size();
+}
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = DosUpper(c);
+  return out;
+}
+
+}  // namespace
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (DosUpper(a[i]) != DosUpper(b[i])) return false;
+  }
+  return true;
+}
+
+DosPattern::DosPattern(std::string_view pattern) {
+  std::string_view name;
+  std::string_view ext;
+  SplitAtLastDot(pattern, &name, &ext);
+  name_ = Upper(name);
+  ext_ = Upper(ext);
+}
+
+bool DosPattern::Matches(std::string_view name) const {
+  std::string_view base;
+  std::string_view ext;
+  SplitAtLastDot(name, &base, &ext);
+  return FieldMatches(ext_, ext) && FieldMatches(name_, base);
+}
+
+}  // namespace trwk

@@ -1,0 +1,16 @@
+#include "dosfs/dos_read_only.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace trwk {
+
+bool IsReadOnlyFile(const struct stat& st, const char* path) {
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+  if (faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0) return false;
+  return errno == EACCES || errno == EPERM || errno == EROFS;
+}
+
+}  // namespace trwk

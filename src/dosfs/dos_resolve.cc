@@ -1,0 +1,77 @@
+#include "dosfs/dos_resolve.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "dosfs/dos_error.h"
+#include "dosfs/dos_listing.h"
+#include "dosfs/dos_pattern.h"
+
+namespace trwk {
+
+namespace {
+
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of `host_dir` that `name` means; `directories`: only those.
+int Match(const std::string& host_dir, std::string_view name, bool directories,
+          std::string* host_name) {
+  const std::string exact = JoinHost(host_dir, name);
+  if (directories ? IsDirectory(exact) : Exists(exact)) {
+    *host_name = name;
+    return dos_error::kNone;
+  }
+  std::shared_ptr<const DirListing> listing;
+  const int error = DirListing::Read(host_dir, nullptr, &listing);
+  if (error == ENOENT || error == ENOTDIR) return dos_error::kPathNotFound;
+  if (error != 0) return DosErrorFromErrno(error);
+  bool found = false;
+  for (std::size_t i = 0; i < listing->size(); ++i) {
+    const std::string_view candidate = listing->name(i);
+    if (!SameNameIgnoringCase(candidate, name)) continue;
+    if (found && candidate >= *host_name) continue;
+    if (directories && !IsDirectory(JoinHost(host_dir, candidate))) continue;
+    *host_name = candidate;
+    found = true;
+  }
+  return found ? dos_error::kNone : dos_error::kFileNotFound;
+}
+
+}  // namespace
+
+std::string JoinHost(const std::string& dir, std::string_view name) {
+  std::string path = dir;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+int ResolveDirectory(const HostPlace& place, std::string* host_path) {
+  std::string path = place.root;
+  for (const std::string& name : place.names) {
+    std::string host_name;
+    const int error = Match(path, name, true, &host_name);
+    if (error == dos_error::kFileNotFound) return dos_error::kPathNotFound;
+    if (error != dos_error::kNone) return error;
+    path = JoinHost(path, host_name);
+  }
+  *host_path = std::move(path);
+  return dos_error::kNone;
+}
+
+int ResolveName(const std::string& host_dir, std::string_view name,
+                std::string* host_name) {
+  return Match(host_dir, name, false, host_name);
+}
+
+}  // namespace trwk

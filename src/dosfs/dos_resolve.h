@@ -1,0 +1,31 @@
+#ifndef TARNOWICK_DOSFS_DOS_RESOLVE_H_
+#define TARNOWICK_DOSFS_DOS_RESOLVE_H_
+
+#include <string>
+#include <string_view>
+
+#include "dosfs/drive_map.h"
+
+namespace trwk {
+
+// DOS names are found on the host without regard to case, one name at a
+// time: an entry spelt exactly as asked is taken first; otherwise, of the
+// entries whose names differ from it only in case, the byte-wise smallest
+// (so "DBRIDGE.LOG" before "Dbridge.log" before "dbridge.log").
+
+// The host path of the directory `place` names, each name matched in turn;
+// for the names on the way only directories (or links to them) count.
+// Returns a DOS error: 3 when a directory on the way does not exist.
+int ResolveDirectory(const HostPlace& place, std::string* host_path);
+
+// The host name in directory `host_dir` that `name` means. Returns a DOS
+// error: 2 when there is no such entry.
+int ResolveName(const std::string& host_dir, std::string_view name,
+                std::string* host_name);
+
+// `dir` + "/" + `name`, for a `dir` that may be "/".
+std::string JoinHost(const std::string& dir, std::string_view name);
+
+}  // namespace trwk
+
+#endif  // TARNOWICK_DOSFS_DOS_RESOLVE_H_

@@ -1,0 +1,68 @@
+#ifndef TARNOWICK_DOSFS_DRIVE_MAP_H_
+#define TARNOWICK_DOSFS_DRIVE_MAP_H_
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dosfs/dos_path.h"
+#include "dosfs/host_files.h"
+
+namespace trwk {
+
+// A directory as a host root and the names below it, in the spelling the
+// path gave them (not yet matched against the host's case).
+struct HostPlace {
+  std::string root;  // absolute, no trailing "/" except for "/" itself
+  std::vector<std::string> names;
+
+  // root/names[0]/.../names[n-1], the names as spelt.
+  std::string HostPath() const;
+};
+
+// The DOS drives over host directories, and the current directory.
+//
+// The current drive is the one whose root is the longest prefix of the host
+// current directory (the earlier letter on a tie). Every drive whose root
+// holds the host current directory has it as its own current directory;
+// on the other drives it is the root.
+class DriveMap {
+ public:
+  DriveMap(const DriveRoots& roots, const std::string& host_current_dir);
+
+  // «C:\» at a root, «C:\MAIL\DB» below it; empty when no drive holds the
+  // current directory.
+  std::string CurrentDirectoryText() const;
+
+  // The directory that a DOS path's names lead to. False when the path
+  // names no drive.
+  bool Locate(const DosPathText& path, HostPlace* place) const;
+
+ private:
+  DriveRoots roots_;
+  // The current directory below each drive that holds it.
+  std::array<std::optional<std::vector<std::string>>, 26> current_;
+  int current_drive_ = -1;
+  std::vector<std::string> host_current_names_;  // below "/"
+};
+
+// An absolute host path without ".", "..", repeated or trailing "/";
+// relative ones are taken from `current_dir`. Symbolic links are resolved
+// when the path exists.
+std::string NormalizeHostDirectory(const std::string& path,
+                                   const std::string& current_dir);
+
+// The drive roots that the TRWK_DRIVE_<LETTER> variables set, read through
+// `lookup` (getenv). A set but empty variable maps the letter to nothing.
+// C: is the host's root unless its variable is set. When no letter maps to
+// the root, Z: does (or, when Z: is set, the last letter before it that is
+// not set).
+DriveRoots DriveRootsFromVariables(
+    const std::function<const char*(const char*)>& lookup,
+    const std::string& current_dir);
+
+}  // namespace trwk
+
+#endif  // TARNOWICK_DOSFS_DRIVE_MAP_H_

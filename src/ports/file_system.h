@@ -1,0 +1,158 @@
+#ifndef TARNOWICK_PORTS_FILE_SYSTEM_H_
+#define TARNOWICK_PORTS_FILE_SYSTEM_H_
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace trwk {
+
+// DOS error numbers as the run-time error report shows them.
+namespace dos_error {
+inline constexpr int kNone = 0;
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidHandle = 6;  // the file was closed already
+inline constexpr int kNoMoreFiles = 18;
+inline constexpr int kReadError = 100;   // a record read found too few bytes
+inline constexpr int kWriteError = 101;  // a write stopped short (disk full)
+inline constexpr int kDeviceBase = 150;  // 150 + device error (152 not ready)
+inline constexpr int kGeneralFailure = 162;
+}  // namespace dos_error
+
+// DOS file attribute bits.
+namespace dos_attr {
+inline constexpr uint8_t kReadOnly = 1;
+inline constexpr uint8_t kHidden = 2;
+inline constexpr uint8_t kSystem = 4;
+inline constexpr uint8_t kDirectory = 16;
+inline constexpr uint8_t kArchive = 32;
+}  // namespace dos_attr
+
+// The attribute byte of a found entry; it reads like a plain byte.
+//
+// Whether a file is read-only costs the host one look at that file, which a
+// walk over a whole drive (hundreds of thousands of files, none of whose
+// read-only bits it reads) cannot afford. So a search may leave that one bit
+// open, to be looked up the first time the whole byte is read. Testing other
+// bits, as in `attr & dos_attr::kDirectory`, never looks it up.
+class EntryAttr {
+ public:
+  // Where an open read-only bit is looked up.
+  class Source {
+   public:
+    virtual ~Source() = default;
+    virtual bool IsReadOnly(std::size_t index) const = 0;
+  };
+
+  // A byte with every bit known. Implicit: this type stands for a byte.
+  constexpr EntryAttr(uint8_t bits = 0) : bits_(bits) {}  // NOLINT
+  // `bits` without the read-only bit, which `source` tells for `index`.
+  EntryAttr(uint8_t bits, std::shared_ptr<const Source> source,
+            std::size_t index)
+      : bits_(bits), index_(index), source_(std::move(source)) {}
+
+  operator uint8_t() const { return source_ ? Resolve() : bits_; }  // NOLINT
+
+  template <std::integral T>
+  friend auto operator&(const EntryAttr& attr, T mask) {
+    return attr.BitsFor(static_cast<uint8_t>(mask)) & mask;
+  }
+  template <std::integral T>
+  friend auto operator&(T mask, const EntryAttr& attr) {
+    return mask & attr.BitsFor(static_cast<uint8_t>(mask));
+  }
+  template <class Char, class Traits>
+  friend std::basic_ostream<Char, Traits>& operator<<(
+      std::basic_ostream<Char, Traits>& out, const EntryAttr& attr) {
+    return out << static_cast<int>(static_cast<uint8_t>(attr));
+  }
+
+ private:
+  uint8_t BitsFor(uint8_t mask) const {
+    return (mask & dos_attr::kReadOnly) != 0 ? static_cast<uint8_t>(*this)
+                                             : bits_;
+  }
+  uint8_t Resolve() const {
+    if (source_->IsReadOnly(index_)) bits_ |= dos_attr::kReadOnly;
+    source_.reset();
+    return bits_;
+  }
+
+  mutable uint8_t bits_;
+  std::size_t index_ = 0;
+  mutable std::shared_ptr<const Source> source_;
+};
+
+// One entry that a directory search reports.
+struct DirEntry {
+  std::string name;  // host spelling, not shortened
+  EntryAttr attr;
+};
+
+// One directory search (find-first / find-next). Each search keeps its own
+// state, so nested searches do not disturb each other. A search that fails
+// (missing path, unreadable directory, unknown drive) simply has no entries.
+class DirSearch {
+ public:
+  virtual ~DirSearch() = default;
+  // The next matching entry; false when there are no more.
+  virtual bool Next(DirEntry* entry) = 0;
+};
+
+// An open file. Every call returns a DOS error number, 0 for success.
+class DosFile {
+ public:
+  virtual ~DosFile() = default;
+
+  // Reads exactly `size` bytes; fewer available gives kReadError (100).
+  virtual int ReadRecord(void* data, std::size_t size) = 0;
+
+  // Reads up to `size` bytes at the current position; *got is 0 at the end.
+  virtual int Read(void* data, std::size_t size, std::size_t* got) = 0;
+
+  // Writes all of `data`; a short write gives kWriteError (101).
+  virtual int Write(std::string_view data) = 0;
+
+  // Closes the file. For a file made by Create, this is the moment the new
+  // contents replace the old file; after a failed write nothing is replaced.
+  virtual int Close() = 0;
+};
+
+// The DOS file and directory services over the host's file system. Paths are
+// DOS paths: "\" or "/" separators, an optional drive "X:", relative to the
+// current directory without one.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The current directory as DOS shows it: «C:\» or «C:\MAIL\DB».
+  virtual std::string CurrentDirectory() = 0;
+
+  // find-first over a path ending in a name pattern ("C:\MAIL\*.*"), with an
+  // attribute mask. Never null.
+  virtual std::unique_ptr<DirSearch> FindFirst(std::string_view path_pattern,
+                                               uint8_t attr_mask) = 0;
+
+  // Creates (replaces) a file for writing. The old file, if any, is replaced
+  // only when the new one was written whole and closed.
+  virtual int Create(std::string_view path, std::unique_ptr<DosFile>* file) = 0;
+  virtual int OpenRead(std::string_view path,
+                       std::unique_ptr<DosFile>* file) = 0;
+  virtual int OpenReadWrite(std::string_view path,
+                            std::unique_ptr<DosFile>* file) = 0;
+  // Opens an existing file for writing at its end.
+  virtual int OpenAppend(std::string_view path,
+                         std::unique_ptr<DosFile>* file) = 0;
+};
+
+}  // namespace trwk
+
+#endif  // TARNOWICK_PORTS_FILE_SYSTEM_H_

@@ -1,0 +1,20 @@
+#ifndef TARNOWICK_TTY_CREATE_TERMINAL_H_
+#define TARNOWICK_TTY_CREATE_TERMINAL_H_
+
+#include <memory>
+
+#include "ports/break_flag.h"
+#include "ports/terminal.h"
+
+namespace trwk {
+
+// The user's terminal: the full-screen presenter when standard input and
+// output are terminals; otherwise keys come from standard input (each byte
+// one key, CR or LF is Enter), the screen is drawn only when standard output
+// is a terminal, and pauses take no time. Installs the signal handling that
+// restores the terminal on every way out and turns Ctrl-C into a break.
+std::unique_ptr<Terminal> CreateTerminal(BreakFlag& break_flag);
+
+}  // namespace trwk
+
+#endif  // TARNOWICK_TTY_CREATE_TERMINAL_H_

@@ -1,0 +1,85 @@
+#ifndef TARNOWICK_TTY_TERMINAL_TTY_H_
+#define TARNOWICK_TTY_TERMINAL_TTY_H_
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "ports/break_flag.h"
+#include "ports/terminal.h"
+#include "tty/key_decoder.h"
+#include "tty/presenter.h"
+#include "tty/terminal_input.h"
+#include "tty/terminal_mouse.h"
+#include "tty/terminal_output.h"
+#include "tty/terminal_session.h"
+
+namespace trwk {
+
+// What the user's terminal can do, as its terminfo entry tells.
+struct TtyCapabilities {
+  PresenterOptions presenter;
+  bool mouse = false;  // reports the mouse the way xterm does
+
+  // Looks up $TERM; an unknown terminal gets plain ANSI colours only.
+  static TtyCapabilities FromTerminfo(int out_fd);
+};
+
+// The interactive full-screen terminal: the input in raw mode, the screen
+// drawn through the Presenter (throttled while the model keeps changing),
+// keys and mouse decoded into PC key events. Installs the signal handling
+// that keeps the terminal sane on every way out.
+class TtyTerminal : public Terminal {
+ public:
+  // How long an animation frame of a growing box stays.
+  static constexpr int kAnimationStepMs = 15;
+  // The pause after a mouse button is released before it counts.
+  static constexpr int kMouseButtonPauseMs = 200;
+  // The terminal's bell rings at most this often.
+  static constexpr int kBellIntervalMs = 250;
+
+  TtyTerminal(int in_fd, int out_fd, BreakFlag& break_flag,
+              TtyCapabilities capabilities);
+  ~TtyTerminal() override;
+
+  void ScreenChanged(const TextScreen& screen) override;
+  void ShowNow(const TextScreen& screen) override;
+  KeyEvent ReadKey(const TextScreen& screen) override;
+  void DrainKeys() override;
+  bool HasMouse() const override { return mouse_; }
+  void Pause(const TextScreen& screen, int ms) override;
+  void AnimationStep(const TextScreen& screen) override;
+  void Beep() override;
+  void StartTone(int hz) override;
+  void StopTone() override {}
+  void Finish(const TextScreen& screen, std::string_view trailer) override;
+
+  long frames() const { return output_.frames(); }
+
+ private:
+  void TakeTerminalSize();
+  // Shows the screen last shown again, when a continue or a resize comes
+  // during a step that shows nothing (see RedrawIfRequested).
+  static void RedrawDuringSilentStep(void* self);
+  // Waits ms milliseconds with the screen kept shown; a break ends it early.
+  void Wait(const TextScreen& screen, int ms);
+  void HandBack();
+
+  int in_fd_;
+  int out_fd_;
+  BreakFlag& break_flag_;
+  bool mouse_;
+  FdSink sink_;
+  ScreenOutput output_;
+  FdByteSource input_;
+  KeyDecoder decoder_;
+  MouseTranslator mouse_translator_;
+  std::unique_ptr<TerminalSession> session_;
+  int64_t last_bell_ms_ = -kBellIntervalMs;
+  const TextScreen* shown_screen_ = nullptr;  // the program's screen model
+  bool finished_ = false;
+};
+
+}  // namespace trwk
+
+#endif  // TARNOWICK_TTY_TERMINAL_TTY_H_

@@ -1,0 +1,163 @@
+#include "dosfs/drive_map.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "dosfs/dos_test_support.h"
+#include "dosfs/host_files.h"
+#include "support/temp_tree.h"
+
+namespace trwk {
+namespace {
+
+using testing::TempTree;
+
+DriveRoots RootsFrom(const std::map<std::string, std::string>& vars,
+                     const std::string& cwd = "/tmp") {
+  return DriveRootsFromVariables(
+      [&](const char* name) -> const char* {
+        auto it = vars.find(name);
+        return it == vars.end() ? nullptr : it->second.c_str();
+      },
+      cwd);
+}
+
+TEST(DriveRootsTest, VariablesMapLettersAndTheRootStaysReachable) {
+  const struct {
+    std::map<std::string, std::string> vars;
+    std::map<char, std::string> expected;  // the letters that must be mapped
+  } cases[] = {
+      {{}, {{'C', "/"}}},
+      {{{"TRWK_DRIVE_C", "/nowhere/fido"}},
+       {{'C', "/nowhere/fido"}, {'Z', "/"}}},
+      {{{"TRWK_DRIVE_C", "/nowhere/fido"}, {"TRWK_DRIVE_Z", "/nowhere/z"}},
+       {{'C', "/nowhere/fido"}, {'Z', "/nowhere/z"}, {'Y', "/"}}},
+      {{{"TRWK_DRIVE_C", ""}}, {{'Z', "/"}}},  // empty: no C: at all
+      {{{"TRWK_DRIVE_D", "/"}}, {{'C', "/"}, {'D', "/"}}},
+      {{{"TRWK_DRIVE_D", "mail/./db/"}}, {{'C', "/"}, {'D', "/tmp/mail/db"}}},
+      {{{"TRWK_DRIVE_E", "/nowhere//a/../b/"}},
+       {{'C', "/"}, {'E', "/nowhere/b"}}},
+  };
+  for (const auto& c : cases) {
+    const DriveRoots roots = RootsFrom(c.vars);
+    for (int d = 0; d < 26; ++d) {
+      const char letter = static_cast<char>('A' + d);
+      const auto it = c.expected.find(letter);
+      EXPECT_EQ(roots[d], it == c.expected.end() ? "" : it->second)
+          << "drive " << letter << " in case "
+          << ::testing::PrintToString(c.vars);
+    }
+  }
+}
+
+class CurrentDirectoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree_.MakeDir("Mail/DB");
+    tree_.MakeDir("Ma");
+  }
+  std::string At(std::string_view relative) const {
+    return tree_.Path(relative).string();
+  }
+  TempTree tree_;
+};
+
+TEST_F(CurrentDirectoryTest, ShownOnTheDriveWithTheLongestRoot) {
+  const struct {
+    std::map<char, std::string> roots;  // relative to the tree
+    std::string cwd;
+    std::string expected;
+  } cases[] = {
+      {{{'C', ""}}, "", "C:\\"},
+      {{{'C', ""}}, "Mail/DB", "C:\\Mail\\DB"},  // host case, "\" between
+      {{{'C', ""}, {'D', "Mail"}}, "Mail/DB", "D:\\DB"},
+      {{{'D', "Mail"}, {'C', ""}}, "Mail", "D:\\"},
+      {{{'E', "Mail"}, {'C', "Mail"}}, "Mail/DB", "C:\\DB"},  // tie: earlier
+      {{{'C', ""}, {'D', "Ma"}}, "Mail", "C:\\Mail"},  // "Ma" is no prefix
+      {{{'D', "Ma"}}, "Mail/DB", ""},                  // on no drive
+  };
+  for (const auto& c : cases) {
+    DriveRoots roots;
+    for (const auto& [letter, dir] : c.roots) roots[letter - 'A'] = At(dir);
+    auto files = CreateFileSystem(roots, At(c.cwd));
+    EXPECT_EQ(files->CurrentDirectory(), c.expected) << "cwd " << c.cwd;
+  }
+}
+
+TEST_F(CurrentDirectoryTest, HostRootFallsToZWhenCIsMapped) {
+  DriveRoots roots = RootsFrom({{"TRWK_DRIVE_C", At("")}});
+  auto files = CreateFileSystem(roots, "/usr/share");
+  EXPECT_EQ(files->CurrentDirectory(), "Z:\\usr\\share");
+  auto in_tree = CreateFileSystem(roots, At("Mail"));
+  EXPECT_EQ(in_tree->CurrentDirectory(), "C:\\Mail");
+}
+
+std::string ReadWhole(FileSystem& files, std::string_view path, int* error) {
+  std::unique_ptr<DosFile> file;
+  *error = files.OpenRead(path, &file);
+  if (*error != 0) return {};
+  char buffer[256];
+  std::size_t got = 0;
+  std::string text;
+  while ((*error = file->Read(buffer, sizeof buffer, &got)) == 0 && got > 0) {
+    text.append(buffer, got);
+  }
+  if (*error == 0) *error = file->Close();
+  return text;
+}
+
+TEST(DosPathTest, PathsResolveFromDrivesAndTheCurrentDirectory) {
+  TempTree tree;
+  tree.Write("TRWK.ANS", "root");
+  tree.Write("Mail/DB/Log.txt", "log");
+  DriveRoots roots;
+  roots['C' - 'A'] = tree.root().string();
+  roots['D' - 'A'] = tree.Path("Mail/DB").string();
+  auto files = CreateFileSystem(roots, tree.Path("Mail").string());
+
+  const struct {
+    const char* path;
+    int error;
+    const char* contents;
+  } cases[] = {
+      {"C:\\\\TRWK.ANS", 0, "root"},  // repeated separators count as one
+      {"C:/Mail//DB/Log.txt", 0, "log"},
+      {"c:\\MAIL\\db\\LOG.TXT", 0, "log"},
+      {"DB\\Log.txt", 0, "log"},
+      {"..\\TRWK.ANS", 0, "root"},
+      {"..\\..\\..\\..\\TRWK.ANS", 0, "root"},  // never above the drive root
+      {".\\DB\\.\\Log.txt", 0, "log"},
+      {"C:DB\\Log.txt", 0, "log"},  // C:'s current directory is \Mail
+      {"D:Log.txt", 0, "log"},      // D: does not hold it: its root
+      {"D:\\..\\TRWK.ANS", 2, ""},  // D:'s root is as high as D: goes
+      {"E:\\TRWK.ANS", 3, ""},      // a letter mapped to nothing
+      {"1:\\TRWK.ANS", 3, ""},
+      {"C:\\NoDir\\TRWK.ANS", 3, ""},
+      {"C:\\Mail\\None.txt", 2, ""},
+      {"C:\\Mail", 5, ""},  // a directory
+      {"C:\\Mail\\", 3, ""},
+  };
+  for (const auto& c : cases) {
+    int error = -1;
+    const std::string text = ReadWhole(*files, c.path, &error);
+    EXPECT_EQ(error, c.error) << c.path;
+    EXPECT_EQ(text, c.contents) << c.path;
+  }
+}
+
+TEST(DosPathTest, AnUnmappedDriveHasNothingToFind) {
+  TempTree tree;
+  tree.Write("DBRIDGE.LOG", "x");
+  auto files =
+      CreateFileSystem(testing::DriveC(tree.root()), tree.root().string());
+  EXPECT_EQ(testing::SearchAll(*files, "C:\\*.*", 0).size(), 1u);
+  EXPECT_TRUE(testing::SearchAll(*files, "D:\\*.*", 0).empty());
+  EXPECT_TRUE(testing::SearchAll(*files, "d:\\DBRIDGE.LOG", 0).empty());
+  std::unique_ptr<DosFile> file;
+  EXPECT_EQ(files->Create("D:\\NEW.TXT", &file), 3);
+}
+
+}  // namespace
+}  // namespace trwk

@@ -1,0 +1,421 @@
+#include "screen/field_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/screen_rig.h"
+#include "support/screen_text.h"
+
+namespace trwk::testing {
+namespace {
+
+constexpr int kFieldColumn = 10;
+constexpr int kFieldRow = 5;
+constexpr uint8_t kFieldAttr = 0x70;  // black on light grey
+constexpr uint8_t kFrameAttr = 0x0F;  // white on black
+constexpr CursorShape kLineShape{6, 7};
+constexpr CursorShape kBlockShape{4, 7};
+
+// --- Editing keys -----------------------------------------------------------
+
+struct EditCase {
+  const char* what;
+  int length;
+  std::string value;
+  std::vector<KeyEvent> keys;
+  std::string text;  // the field's text after the keys
+  int cursor;        // the cell the cursor stands on
+  bool insert;
+  int tones;
+};
+
+class EditKeysTest : public ::testing::TestWithParam<EditCase> {};
+
+// The keys are followed by Enter; the screen at that last key read shows
+// the field, the cursor cell and the cursor shape after the keys.
+TEST_P(EditKeysTest, ChangesTextCursorAndMode) {
+  const EditCase& c = GetParam();
+  ScreenRig rig;
+  rig.terminal.PressAll(c.keys);
+  rig.terminal.Press(kEnterKey);
+  std::string value = c.value;
+
+  EditField(rig.kit, kFieldColumn, kFieldRow, c.length, 0, 7, &value);
+
+  EXPECT_EQ(value, c.text);
+  ASSERT_FALSE(rig.terminal.screens_at_keys().empty());
+  const TextScreen& seen = rig.terminal.screens_at_keys().back();
+  EXPECT_EQ(CellText(seen, kFieldColumn, kFieldRow, c.length),
+            Padded(c.text, static_cast<std::size_t>(c.length)));
+  EXPECT_TRUE(RowAttrIs(seen, kFieldRow, kFieldColumn,
+                        kFieldColumn + c.length - 1, kFieldAttr));
+  EXPECT_EQ(seen.cursor_column(), kFieldColumn + c.cursor - 1);
+  EXPECT_EQ(seen.cursor_row(), kFieldRow);
+  EXPECT_EQ(seen.cursor_shape(), c.insert ? kBlockShape : kLineShape);
+  EXPECT_EQ(rig.terminal.tones(), std::vector<int>(c.tones, 500));
+  EXPECT_EQ(rig.terminal.pauses(), std::vector<int>(c.tones, 50));
+  EXPECT_EQ(rig.terminal.tone_stops(), c.tones);
+}
+
+const KeyEvent kUpKey = KeyEvent::Scan(scan::kUp);
+const KeyEvent kDownKey = KeyEvent::Scan(scan::kDown);
+const KeyEvent kPgUpKey = KeyEvent::Scan(scan::kPgUp);
+const KeyEvent kPgDnKey = KeyEvent::Scan(scan::kPgDn);
+const KeyEvent kF1Key = KeyEvent::Scan(scan::kF1);
+const KeyEvent kMouseLeft = KeyEvent::Mouse(mouse::kLeft);
+const KeyEvent kMouseRight = KeyEvent::Mouse(mouse::kRight);
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EditKeysTest,
+    ::testing::Values(
+        EditCase{"starts after the text in overwrite mode",
+                 8,
+                 "ab",
+                 {},
+                 "ab",
+                 3,
+                 false,
+                 0},
+        EditCase{"starts on the last cell of a full field",
+                 8,
+                 "abcdefgh",
+                 {},
+                 "abcdefgh",
+                 8,
+                 false,
+                 0},
+        EditCase{"a value longer than the field is cut for editing",
+                 8,
+                 "abcdefghij",
+                 {},
+                 "abcdefgh",
+                 8,
+                 false,
+                 0},
+        EditCase{"typing keeps case and every code from 32 up", 8, "",
+                 Typed("d\x7f\x80\xff "), "d\x7f\x80\xff ", 6, false, 0},
+        EditCase{"overwrite replaces the last cell of a full field", 8,
+                 "abcdefgh", Typed("xyz"), "abcdefgz", 8, false, 0},
+        EditCase{"overwrite in the middle", 8, "abcd",
+                 Keys({{kHomeKey}, Typed("XY")}), "XYcd", 3, false, 0},
+        EditCase{"insert in the middle", 8, "abcd",
+                 Keys({{kHomeKey, kInsKey}, Typed("XY")}), "XYabcd", 3, true,
+                 0},
+        EditCase{"insert refuses a character on a full field, silently", 8,
+                 "abcdefgh", Keys({{kHomeKey, kInsKey}, Typed("x")}),
+                 "abcdefgh", 1, true, 0},
+        EditCase{"insert on the last cell stays there", 3, "ab",
+                 Keys({{kInsKey}, Typed("c")}), "abc", 3, true, 0},
+        EditCase{"Ins twice gives overwrite back",
+                 8,
+                 "ab",
+                 {kInsKey, kInsKey},
+                 "ab",
+                 3,
+                 false,
+                 0},
+        EditCase{"backspace removes the character before the cursor",
+                 8,
+                 "abcd",
+                 {kBackspaceKey},
+                 "abc",
+                 4,
+                 false,
+                 0},
+        EditCase{"backspace on cell 1 does nothing",
+                 8,
+                 "abc",
+                 {kHomeKey, kBackspaceKey},
+                 "abc",
+                 1,
+                 false,
+                 0},
+        EditCase{"backspace on the last cell of a full field",
+                 8,
+                 "abcdefgh",
+                 {kBackspaceKey},
+                 "abcdefh",
+                 7,
+                 false,
+                 0},
+        EditCase{"left stops on cell 1",
+                 8,
+                 "ab",
+                 {kLeftKey, kLeftKey, kLeftKey},
+                 "ab",
+                 1,
+                 false,
+                 0},
+        EditCase{
+            "right stops on the cell after the text",
+            8,
+            "abc",
+            {kHomeKey, kRightKey, kRightKey, kRightKey, kRightKey, kRightKey},
+            "abc",
+            4,
+            false,
+            0},
+        EditCase{"right never passes the last cell",
+                 3,
+                 "abc",
+                 {kHomeKey, kRightKey, kRightKey, kRightKey, kRightKey},
+                 "abc",
+                 3,
+                 false,
+                 0},
+        EditCase{"mouse left and right move like the arrow keys",
+                 8,
+                 "abc",
+                 {kMouseLeft, kMouseLeft, kMouseRight},
+                 "abc",
+                 3,
+                 false,
+                 0},
+        EditCase{"home then end goes after the text",
+                 8,
+                 "abc",
+                 {kHomeKey, kEndKey},
+                 "abc",
+                 4,
+                 false,
+                 0},
+        EditCase{"end on a full field goes to the last cell",
+                 8,
+                 "abcdefgh",
+                 {kHomeKey, kEndKey},
+                 "abcdefgh",
+                 8,
+                 false,
+                 0},
+        EditCase{"del removes the character under the cursor",
+                 8,
+                 "abcd",
+                 {kHomeKey, kDelKey},
+                 "bcd",
+                 1,
+                 false,
+                 0},
+        EditCase{"del after the last character does nothing",
+                 8,
+                 "abc",
+                 {kDelKey},
+                 "abc",
+                 4,
+                 false,
+                 0},
+        EditCase{"Alt+D empties the field",
+                 8,
+                 "abcd",
+                 {kLeftKey, kAltDKey},
+                 "",
+                 1,
+                 false,
+                 0},
+        EditCase{"control codes are dropped without a tone", 8, "ab",
+                 Typed(std::string("\t\x01\x07\x0c\x1a\x1f\0", 7)), "ab", 3,
+                 false, 0},
+        EditCase{"mouse up and down do nothing",
+                 8,
+                 "ab",
+                 {KeyEvent::Mouse(mouse::kUp), KeyEvent::Mouse(mouse::kDown)},
+                 "ab",
+                 3,
+                 false,
+                 0},
+        EditCase{"other extended keys sound the error tone",
+                 8,
+                 "ab",
+                 {kUpKey, kDownKey, kPgUpKey, kPgDnKey, kF1Key},
+                 "ab",
+                 3,
+                 false,
+                 5}),
+    [](const ::testing::TestParamInfo<EditCase>& p) {
+      return "Case" + std::to_string(p.index);
+    });
+
+// --- How a field ends
+// ---------------------------------------------------------
+
+struct EndCase {
+  const char* what;
+  std::string value;
+  std::vector<KeyEvent> keys;
+  std::string result;
+};
+
+TEST(EditFieldTest, AcceptAndCancelKeys) {
+  const EndCase cases[] = {
+      {"Enter on an empty field", "", {kEnterKey}, ""},
+      {"Esc drops the edits", "abc", Keys({Typed("xy"), {kEscKey}}), "abc"},
+      {"right button drops the edits", "abc",
+       Keys({Typed("xy"), {KeyEvent::Mouse(mouse::kRightButton)}}), "abc"},
+      {"left button accepts", "abc",
+       Keys({Typed("xy"), {KeyEvent::Mouse(mouse::kLeftButton)}}), "abcxy"},
+      {"an ordinary 133 accepts like Enter", "abc",
+       Keys({Typed("x"), {KeyEvent::Char(133)}}), "abcx"},
+      {"Enter gives a long value cut to the field",
+       "abcdefghij",
+       {kEnterKey},
+       "abcdefgh"},
+      {"Esc leaves a long value whole", "abcdefghij",
+       Keys({{kHomeKey}, Typed("z"), {kEscKey}}), "abcdefghij"},
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenRig rig;
+    rig.terminal.PressAll(c.keys);
+    std::string value = c.value;
+    EditField(rig.kit, kFieldColumn, kFieldRow, 8, 0, 7, &value);
+    EXPECT_EQ(value, c.result);
+    EXPECT_EQ(rig.terminal.keys_left(), 0u);
+  }
+}
+
+// The field is redrawn from the result; the cursor, its shape and the
+// console's colours are given back; nothing outside the field is touched,
+// even when a long value was cancelled.
+TEST(EditFieldTest, LeavesOnlyTheFieldChanged) {
+  ScreenRig rig;
+  for (ScreenCell& cell : rig.screen.cells()) cell = {'X', 0x4E};
+  rig.console.set_current_attr(0x5A);
+  rig.console.MoveCursor(30, 20);
+  rig.kit.SetCursorShape(0, 0);
+  const TextScreen before = rig.screen;
+  rig.terminal.PressAll(Keys({{kInsKey}, Typed("q"), {kEscKey}}));
+  std::string value = "abcdefghij";
+
+  EditField(rig.kit, kFieldColumn, kFieldRow, 8, 0, 7, &value);
+
+  EXPECT_EQ(value, "abcdefghij");
+  EXPECT_EQ(rig.console.current_attr(), 0x5A);
+  EXPECT_EQ(rig.screen.cursor_column(), 30);
+  EXPECT_EQ(rig.screen.cursor_row(), 20);
+  EXPECT_EQ(rig.screen.cursor_shape(), (CursorShape{0, 0}));
+  EXPECT_EQ(CellText(rig.screen, kFieldColumn, kFieldRow, 8), "abcdefgh");
+  EXPECT_TRUE(RowAttrIs(rig.screen, kFieldRow, kFieldColumn, kFieldColumn + 7,
+                        kFieldAttr));
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      if (row == kFieldRow && column >= kFieldColumn &&
+          column < kFieldColumn + 8) {
+        continue;
+      }
+      ASSERT_EQ(rig.screen.At(column, row), before.At(column, row))
+          << column << "," << row;
+    }
+  }
+}
+
+TEST(ErrorToneTest, SoundsFiveHundredHertzForFiftyMilliseconds) {
+  ScreenRig rig;
+  ErrorTone(rig.console);
+  EXPECT_EQ(rig.terminal.tones(), std::vector<int>{500});
+  EXPECT_EQ(rig.terminal.pauses(), std::vector<int>{50});
+  EXPECT_EQ(rig.terminal.tone_stops(), 1);
+}
+
+// --- Frame and prompt
+// ---------------------------------------------------------
+
+struct LayoutCase {
+  const char* what;
+  int column, row, length;
+  std::string prompt;
+  int left, right, top;  // the frame: columns left..right, rows top..top+2
+  int field_column;
+};
+
+// The five calls the program makes, and the corrections of column 0 and of
+// a row whose frame top would be off the screen; then layouts no caller
+// uses, where the frame is kept on the screen.
+const LayoutCase kLayouts[] = {
+    {"log name", 4, 5, 8,
+     "What is your name for the D'Bridge log (Default is Dbridge)===> ", 4, 77,
+     4, 69},
+    {"graph character", 9, 9, 3,
+     "What graphic character would you like (Default is 178)===> ", 9, 72, 8,
+     69},
+    {"output path, column 0 taken as 2", 0, 13, 20,
+     "Path for .ANS output file (Default: Current Dir.)===> ", 2, 77, 12, 57},
+    {"output file name", 3, 17, 12,
+     "Filename and .EXT for output file (Default: TRWK.ANS)===> ", 3, 74, 16,
+     62},
+    {"drive", 17, 4, 1, "Drive to search in for Dbridge log (C,D...) ==> ", 17,
+     67, 3, 66},
+    {"row 1 taken as row 2", 17, 1, 1,
+     "Drive to search in for Dbridge log (C,D...) ==> ", 17, 67, 1, 66},
+    {"row 0 taken as row 2", 5, 0, 4, "Name ", 5, 15, 1, 11},
+    {"an empty prompt", 5, 10, 4, "", 5, 10, 9, 6},
+    {"a frame past column 80 moves left", 60, 10, 8,
+     "A prompt that does not fit ", 44, 80, 9, 72},
+    {"a field on the last row moves up", 5, 25, 4, "Name ", 5, 15, 23, 11},
+};
+
+TEST(ReadFieldTest, FramePromptAndFieldCells) {
+  for (const LayoutCase& c : kLayouts) {
+    SCOPED_TRACE(c.what);
+    ScreenRig rig;
+    for (ScreenCell& cell : rig.screen.cells()) cell = {'X', 0x4E};
+    rig.terminal.Press(kEnterKey);
+    std::string value;
+
+    ReadField(rig.kit, c.column, c.row, c.length, c.prompt, 4, &value);
+
+    const TextScreen& s = rig.screen;
+    const int top = c.top, mid = c.top + 1, bottom = c.top + 2;
+    const int width = c.right - c.left - 1;
+    EXPECT_EQ(CellText(s, c.left, top, width + 2),
+              "\xd5" + std::string(width, '\xcd') + "\xb8");
+    EXPECT_EQ(CellText(s, c.left, bottom, width + 2),
+              "\xd4" + std::string(width, '\xcd') + "\xbe");
+    EXPECT_EQ(s.At(c.left, mid).ch, 179);
+    EXPECT_EQ(s.At(c.right, mid).ch, 179);
+    EXPECT_EQ(CellText(s, c.left + 1, mid, static_cast<int>(c.prompt.size())),
+              c.prompt);
+    EXPECT_EQ(CellText(s, c.field_column, mid, c.length),
+              std::string(c.length, kPad));
+    EXPECT_EQ(c.field_column + c.length, c.right);
+    for (int row = top; row <= bottom; ++row) {
+      for (int column = c.left; column <= c.right; ++column) {
+        const bool field = row == mid && column >= c.field_column &&
+                           column < c.field_column + c.length;
+        ASSERT_EQ(s.At(column, row).attr, field ? kFieldAttr : kFrameAttr)
+            << column << "," << row;
+      }
+    }
+    // The cells around the frame are untouched.
+    if (c.left > 1) {
+      EXPECT_EQ(s.At(c.left - 1, mid).ch, 'X');
+    }
+    if (c.right < kScreenColumns) {
+      EXPECT_EQ(s.At(c.right + 1, mid).ch, 'X');
+    }
+    if (top > 1) {
+      EXPECT_EQ(s.At(c.left, top - 1).ch, 'X');
+    }
+    if (bottom < kScreenRows) {
+      EXPECT_EQ(s.At(c.left, bottom + 1).ch, 'X');
+    }
+  }
+}
+
+// The field shows the value on entry, and the cursor waits after it.
+TEST(ReadFieldTest, ShowsTheValueItIsGiven) {
+  ScreenRig rig;
+  rig.terminal.Press(kEnterKey);
+  std::string value = "D:\\OUT";
+  ReadField(rig.kit, 0, 13, 20,
+            "Path for .ANS output file (Default: Current Dir.)===> ", 4,
+            &value);
+  const TextScreen& seen = rig.terminal.screens_at_keys().at(0);
+  EXPECT_EQ(CellText(seen, 57, 13, 20), Padded("D:\\OUT", 20));
+  EXPECT_EQ(seen.cursor_column(), 63);
+  EXPECT_EQ(seen.cursor_row(), 13);
+  EXPECT_EQ(value, "D:\\OUT");
+}
+
+}  // namespace
+}  // namespace trwk::testing
