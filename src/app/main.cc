@@ -6,6 +6,7 @@
 
 #include "app/program_state.h"
 #include "app/run.h"
+#include "base/exit_codes.h"
 #include "dosfs/host_files.h"
 #include "tty/create_terminal.h"
 #include "tty/signals.h"
@@ -28,6 +29,6 @@ int main() {
   } catch (const std::exception& e) {
     terminal.reset();  // restores the terminal before the message
     std::fprintf(stderr, "tarnowick: %s\n", e.what());
-    return 70;  // EX_SOFTWARE: a fault of the program itself
+    return trwk::kExitInternalFault;
   }
 }

@@ -3,7 +3,11 @@
 #include <exception>
 #include <string>
 
+#include "base/colours.h"
+#include "base/exit_codes.h"
+#include "base/limits.h"
 #include "base/run_end.h"
+#include "base/text_screen.h"
 #include "config/config_file.h"
 #include "config/dialogs.h"
 #include "loganalysis/log_search.h"
@@ -21,10 +25,10 @@ const std::string_view kTitleNotice =
 namespace {
 
 void ShowTitleScreen(WindowKit& kit) {
-  kit.FillArea(1, 1, 80, 25, 15, 1);
-  kit.DrawBox(1, 1, 80, 3, 6, 0, 4);
-  kit.PutCentred(2, 3, 1, "----- Tarnowick v2.01b -----");
-  kit.PutCentred(4, 14, 1, kTitleNotice);
+  kit.FillArea(1, 1, kScreenColumns, kScreenRows, kWhite, kBlue);
+  kit.DrawBox(1, 1, kScreenColumns, 3, kBrown, kBlack, kBorderDoubleHorizontal);
+  kit.PutCentred(2, kCyan, kBlue, "----- Tarnowick v2.01b -----");
+  kit.PutCentred(4, kYellow, kBlue, kTitleNotice);
 }
 
 // Rows 1 to 3 of the configuration screens, leaving the console in white
@@ -34,7 +38,7 @@ void ConfigurationHeader(WindowKit& kit) { DrawConfigHeader(kit); }
 void ConfigurationStep(WindowKit& kit, FileSystem& files, ProgramState& state) {
   Console& console = kit.console();
   if (ConfigFileExists(files, kConfigFileName)) {
-    kit.FillArea(1, 1, 80, 25, 15, 1);
+    kit.FillArea(1, 1, kScreenColumns, kScreenRows, kWhite, kBlue);
     ConfigurationHeader(kit);
     console.ConsoleWrite(
         "Would you like to change your configuration? (y/N): ");
@@ -50,14 +54,14 @@ void ConfigurationStep(WindowKit& kit, FileSystem& files, ProgramState& state) {
       "You have not set up your configuration yet or your .CFG file is "
       "missing....");
   console.ConsoleLineEnd();
-  kit.OpenWindow(20, 6, 60, 8, 4, 15, 3);
+  kit.OpenWindow(20, 6, 60, 8, kRed, kWhite, kBorderDoubleVertical);
   console.MoveCursor(21, 7);
-  console.SetTextBackground(15);
-  console.SetTextColour(4);
+  console.SetTextBackground(kWhite);
+  console.SetTextColour(kRed);
   console.ConsoleWrite("Now running TRWK Configuration program!");
   console.ConsoleLineEnd();
   console.Pause(4000);
-  kit.FillArea(1, 4, 80, 25, 15, 1);
+  kit.FillArea(1, 4, kScreenColumns, kScreenRows, kWhite, kBlue);
   FirstTimeSetup(kit, files, state.start_directory, &state.config);
 }
 
@@ -74,7 +78,9 @@ void Sequence(Host& host, WindowKit& kit, ProgramState& state) {
   console.ClearScreen();
   ShowTitleScreen(kit);
   state.start_directory = host.files.CurrentDirectory();
-  if (state.start_directory.size() > 255) state.start_directory.resize(255);
+  if (state.start_directory.size() > kMaxPath) {
+    state.start_directory.resize(kMaxPath);
+  }
   console.Pause(3000);
 
   ConfigurationStep(kit, host.files, state);
@@ -88,8 +94,8 @@ void Sequence(Host& host, WindowKit& kit, ProgramState& state) {
   ShowConnectionTotals(kit, state.speed_counters, &state.speed_percents);
   DrawSpeedGraph(console, state.speed_percents, state.config.GraphChar());
   ExportScreenToAnsi(console.screen(), host.files, AnsiTarget(state.config));
-  kit.PutCentred(24, 14, 1, "Program End.");
-  EndRun(0);
+  kit.PutCentred(24, kYellow, kBlue, "Program End.");
+  EndRun(kExitNormal);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/colours.h"
+#include "base/text_screen.h"
 #include "config/config_file.h"
 #include "screen/console.h"
 #include "screen/field_editor.h"
@@ -32,7 +34,8 @@ const std::string_view kConfigNoticeLine = kNoticeText;
 
 namespace {
 
-constexpr int kFrameStyle = 4;
+constexpr int kFrameStyle = kBorderDoubleHorizontal;
+constexpr uint8_t kDoubleLine = 205;
 constexpr std::size_t kAnswerCapacity = 80;
 
 constexpr std::string_view kDefaultLogName = "Dbridge";
@@ -65,7 +68,7 @@ void DefaultIfEmpty(std::string* answer, std::string_view fallback) {
 // graph-character answer.
 void AskQuestions(WindowKit& kit, std::string_view path_default,
                   Answers* answers, ConfigRecord* record) {
-  kit.FillArea(1, 4, 80, 25, 15, 1);
+  kit.FillArea(1, 4, kScreenColumns, kScreenRows, kWhite, kBlue);
 
   answers->log_name.clear();
   ReadField(kit, 4, 5, 8,
@@ -122,9 +125,9 @@ void ShowStoredSettings(Console& console, std::string_view start_directory,
   console.ConsoleLineEnd();
 
   auto label = [&console](std::string_view text) {
-    console.SetTextColour(15);
+    console.SetTextColour(kWhite);
     console.ConsoleWrite(text);
-    console.SetTextColour(3);
+    console.SetTextColour(kCyan);
   };
   label("D'Bridge Log name.......... ==> ");
   console.ConsoleWrite(record->LogName());
@@ -144,23 +147,23 @@ void ShowStoredSettings(Console& console, std::string_view start_directory,
   console.ConsoleWrite(record->AnsiFile());
   console.ConsoleLineEnd();
 
-  console.SetTextColour(14);
+  console.SetTextColour(kYellow);
   console.MoveCursor(25, 24);
   console.ConsoleWrite("Hit <Return> to continue ... ");
   console.WaitForEnter();
-  console.SetTextColour(15);
+  console.SetTextColour(kWhite);
 }
 
 }  // namespace
 
 void DrawConfigHeader(WindowKit& kit) {
-  kit.PutCentred(1, 14, 1, kConfigBanner);
-  kit.PutCentred(2, 14, 1, kConfigNoticeLine);
+  kit.PutCentred(1, kYellow, kBlue, kConfigBanner);
+  kit.PutCentred(2, kYellow, kBlue, kConfigNoticeLine);
   Console& console = kit.console();
-  console.SetTextBackground(1);
-  console.SetTextColour(15);
+  console.SetTextBackground(kBlue);
+  console.SetTextColour(kWhite);
   console.MoveCursor(1, 3);
-  console.ConsoleWrite(WindowKit::RepeatChar(80, 205));
+  console.ConsoleWrite(WindowKit::RepeatChar(kScreenColumns, kDoubleLine));
   console.ConsoleLineEnd();
 }
 
@@ -176,7 +179,7 @@ void ChangeConfiguration(WindowKit& kit, FileSystem& files,
                          ConfigRecord* record) {
   LoadConfig(files, record);
   DrawConfigHeader(kit);
-  kit.FillArea(1, 4, 80, 25, 15, 1);
+  kit.FillArea(1, 4, kScreenColumns, kScreenRows, kWhite, kBlue);
   ShowStoredSettings(kit.console(), start_directory, record);
   AskUntilConfirmedAndSave(kit, files, kChangeQuestion, record->AnsiPath(),
                            record);

@@ -1,5 +1,9 @@
 #include <string>
 
+#include "base/colours.h"
+#include "base/exit_codes.h"
+#include "base/limits.h"
+#include "base/text_screen.h"
 #include "loganalysis/date_time_text.h"
 #include "loganalysis/log_search.h"
 #include "loganalysis/title_line.h"
@@ -13,13 +17,12 @@ namespace {
 constexpr std::string_view kDrivePromptText =
     "Drive to search in for Dbridge log (C,D...) ==> ";
 constexpr std::size_t kMaxAnswer = 80;
-constexpr std::size_t kMaxPath = 255;
 
 // The blue screen with the brown box and the title on row 2.
 void DrawSearchScreen(WindowKit& kit) {
-  kit.FillArea(1, 1, 80, 25, 15, 1);
-  kit.DrawBox(1, 1, 80, 3, 6, 0, 4);
-  kit.PutCentred(2, 14, 0, kTitleLine);
+  kit.FillArea(1, 1, kScreenColumns, kScreenRows, kWhite, kBlue);
+  kit.DrawBox(1, 1, kScreenColumns, 3, kBrown, kBlack, kBorderDoubleHorizontal);
+  kit.PutCentred(2, kYellow, kBlack, kTitleLine);
 }
 
 }  // namespace
@@ -30,9 +33,11 @@ void DrivePrompt(WindowKit& kit, Clock& clock, std::string_view config_log_name,
   DrawSearchScreen(kit);
   counters->fill(0);
   std::string answer;
-  kit.PutCentred(6, 3, 1, DateText(clock));
-  ReadField(kit, 17, 4, 1, kDrivePromptText, 4, &answer);
-  if (answer.empty()) AbortRun(kit, "Invalid Drive!  Program Aborting.", 2);
+  kit.PutCentred(6, kCyan, kBlue, DateText(clock));
+  ReadField(kit, 17, 4, 1, kDrivePromptText, kBorderDoubleHorizontal, &answer);
+  if (answer.empty()) {
+    AbortRun(kit, "Invalid Drive!  Program Aborting.", kExitInvalidDrive);
+  }
   if (answer.size() > kMaxAnswer) answer.resize(kMaxAnswer);
 
   // Whatever was typed is taken as the drive: a character that names no
@@ -42,7 +47,7 @@ void DrivePrompt(WindowKit& kit, Clock& clock, std::string_view config_log_name,
   *log_name = config_log_name;
 
   DrawSearchScreen(kit);
-  kit.PutCentred(4, 3, 1, DateText(clock));
+  kit.PutCentred(4, kCyan, kBlue, DateText(clock));
 }
 
 }  // namespace trwk

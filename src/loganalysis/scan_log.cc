@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/colours.h"
+#include "base/exit_codes.h"
 #include "base/run_end.h"
 #include "loganalysis/freq_log.h"
 #include "loganalysis/line_rules.h"
@@ -38,7 +40,7 @@ class LineCountOnScreen : public ScanProgress {
     // Background 9 leaves blue (the console keeps three bits); the text
     // colour is whatever the configuration step left, white.
     console_.MoveCursor(18, 7);
-    console_.SetTextBackground(9);
+    console_.SetTextBackground(kLightBlue);
     console_.ConsoleWriteNumber(lines);
     console_.ConsoleLineEnd();
   }
@@ -52,16 +54,16 @@ class LineCountOnScreen : public ScanProgress {
 void ScanLog(WindowKit& kit, FileSystem& files, Clock& clock,
              std::string_view log_path, CurrentCall* call,
              SpeedCounters* counters) {
-  if (log_path.empty()) AbortRun(kit, kCantFindLog, 1);
+  if (log_path.empty()) AbortRun(kit, kCantFindLog, kExitLogNotFound);
 
   // DBFreq.log is made in any case; it stays empty when the log cannot be
   // opened. Only then is either failure reported.
   std::unique_ptr<DosFile> log;
   const bool opened = files.OpenRead(log_path, &log) == dos_error::kNone;
   const bool started = FreqLogStart(files, clock, opened);
-  if (!opened || !started) AbortRun(kit, kCantFindLog, 1);
+  if (!opened || !started) AbortRun(kit, kCantFindLog, kExitLogNotFound);
 
-  kit.PutText(1, 7, 3, 1, "Processing Line: ");
+  kit.PutText(1, 7, kCyan, kBlue, "Processing Line: ");
   FreqLogWriter freq_log(files);
   LogReader reader(*log, place::kMailerLog);
   LineCountOnScreen progress(kit.console());

@@ -1,22 +1,20 @@
 #include <memory>
 #include <string>
 
+#include "base/limits.h"
 #include "loganalysis/log_search.h"
 
 namespace trwk {
 
 namespace {
 
-constexpr std::size_t kMaxPath = 255;
-// The longest path text the DOS find services take.
-constexpr std::size_t kMaxFindPath = 79;
 constexpr std::size_t kMaxSearchName = 12;
 
 std::unique_ptr<DirSearch> Find(FileSystem& files, const std::string& path,
                                 std::string_view pattern, uint8_t mask) {
   std::string text = path;
   text += pattern;
-  if (text.size() > kMaxFindPath) text.resize(kMaxFindPath);
+  if (text.size() > kMaxPathText) text.resize(kMaxPathText);
   return files.FindFirst(text, mask);
 }
 
@@ -32,7 +30,7 @@ void SearchDirectory(FileSystem& files, std::string_view log_name,
   // short, the text would name another directory (and a piece of a name as
   // its pattern), whose entries are not in this one. DOS paths never grow
   // so long; host names can.
-  if (scan_root->size() > kMaxFindPath) return;
+  if (scan_root->size() > kMaxPathText) return;
 
   std::string search_name(log_name);
   search_name += ".log";
@@ -50,7 +48,7 @@ void SearchDirectory(FileSystem& files, std::string_view log_name,
   // Once the path alone fills the find's text, every directory below would
   // hand the find the very same text again, without end; so the walk goes
   // no deeper there.
-  const bool can_descend = scan_root->size() < kMaxFindPath;
+  const bool can_descend = scan_root->size() < kMaxPathText;
   const std::size_t length = scan_root->size();
   for (auto found = Find(files, *scan_root, "*.*", dos_attr::kDirectory);
        found->Next(&entry);) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/colours.h"
+
 namespace trwk {
 
 CellColours CellColours::FromAttr(uint8_t attr) {
@@ -49,13 +51,13 @@ ColourChangeText ColourChange(const CellColours& old, const CellColours& now) {
   if ((now.foreground != old.foreground || reset) &&
       !(now.foreground == 7 && bright_went_off)) {
     s.Append('3');
-    s.Append(kAnsiColourDigits[now.foreground]);
+    s.Append(AnsiColourDigit(now.foreground));
     s.Append(';');
   }
   if ((now.background != old.background || reset) &&
       !(now.background == 0 && bright_went_off)) {
     s.Append('4');
-    s.Append(kAnsiColourDigits[now.background]);
+    s.Append(AnsiColourDigit(now.background));
     s.Append(';');
   }
 

@@ -9,10 +9,6 @@
 
 namespace trwk {
 
-// The ANSI colour digit of each screen colour 0-7 (screen and ANSI order
-// differ: screen 1 is blue, ANSI 1 is red).
-inline constexpr std::string_view kAnsiColourDigits = "04261537";
-
 // A colour change held in place, so that the encoder makes no allocation
 // per cell. The longest change is 12 bytes («\e[0;5;31;44m»).
 class ColourChangeText {

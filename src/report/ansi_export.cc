@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "base/colours.h"
+#include "base/limits.h"
 #include "base/run_end.h"
 #include "report/ansi_colours.h"
 
@@ -21,16 +23,14 @@ constexpr std::size_t kMaxLineLength = 70;
 // at most 8 bytes of line break for every 51 bytes of cells.
 constexpr std::size_t kReserve = 32 * 1024;
 
-constexpr std::size_t kMaxFileNameLength = 79;
-
 void AppendOpening(const CellColours& c, std::string* out) {
   *out += "\x1b[2J\x1b[0m\x1b[";
   if (c.bright) *out += "1;";
   if (c.blink) *out += "5;";
   *out += '3';
-  *out += kAnsiColourDigits[c.foreground];
+  *out += AnsiColourDigit(c.foreground);
   *out += ";4";
-  *out += kAnsiColourDigits[c.background];
+  *out += AnsiColourDigit(c.background);
   *out += 'm';
 }
 
@@ -74,8 +74,8 @@ std::string EncodeScreenToAnsi(const TextScreen& screen) {
 
 void ExportScreenToAnsi(const TextScreen& screen, FileSystem& files,
                         std::string_view file_name) {
-  if (file_name.size() > kMaxFileNameLength) {
-    file_name = file_name.substr(0, kMaxFileNameLength);
+  if (file_name.size() > kMaxPathText) {
+    file_name = file_name.substr(0, kMaxPathText);
   }
   const std::string bytes = EncodeScreenToAnsi(screen);
   std::unique_ptr<DosFile> file;

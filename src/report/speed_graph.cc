@@ -1,16 +1,18 @@
 #include "report/speed_graph.h"
 
+#include "base/colours.h"
+
 namespace trwk {
 
 namespace {
 
 constexpr int kFirstBarRow = 16;
 constexpr int kBarColumn = 11;
-constexpr int kWhite = 15;
 constexpr int kNoColour = -1;
 
 // The text colour of each bar; the 300 bar keeps the colour in force.
-constexpr int kBarColours[kSpeedCount] = {kNoColour, 7, 10, 14, 12, 11};
+constexpr int kBarColours[kSpeedCount] = {kNoColour, kLightGrey, kLightGreen,
+                                          kYellow,   kLightRed,  kLightCyan};
 
 }  // namespace
 

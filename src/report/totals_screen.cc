@@ -3,6 +3,9 @@
 #include <cmath>
 #include <string_view>
 
+#include "base/colours.h"
+#include "base/exit_codes.h"
+#include "base/text_screen.h"
 #include "screen/abort_box.h"
 
 namespace trwk {
@@ -27,11 +30,6 @@ constexpr SpeedLayout kLayout[kSpeedCount] = {
     {"16800 baud", 67, 72, 70, "16800b:"},
 };
 
-constexpr int kBlue = 1;
-constexpr int kRed = 4;
-constexpr int kLightCyan = 11;
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
 constexpr uint8_t kVerticalLine = 179;
 
 int64_t ConnectionTotal(const SpeedCounters& counters) {
@@ -82,11 +80,12 @@ void ShowConnectionTotals(WindowKit& kit, const SpeedCounters& counters,
                           SpeedPercents* percents) {
   const int64_t total = ConnectionTotal(counters);
   if (total == 0) {
-    AbortRun(kit, "No connects found!  Program Aborting.", 4);
+    AbortRun(kit, "No connects found!  Program Aborting.", kExitNoConnects);
   }
   *percents = ComputeSpeedPercents(counters);
 
-  kit.GrowFilledBox(1, 8, 80, 14, kWhite, kBlue, 4);
+  kit.GrowFilledBox(1, 8, kScreenColumns, 14, kWhite, kBlue,
+                    kBorderDoubleHorizontal);
   kit.PutCentred(8, kYellow, kBlue, " Connection Totals of Calls Received");
   for (const SpeedLayout& speed : kLayout) {
     kit.PutText(speed.name_column, 10, kWhite, kBlue, speed.name);

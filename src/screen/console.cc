@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/exit_codes.h"
 #include "base/run_end.h"
 #include "ports/terminal.h"
 
@@ -24,7 +25,7 @@ void Console::CheckBreak() {
   if (!break_flag_.IsSet()) return;
   terminal_.DrainKeys();
   terminal_.ShowNow(screen_);
-  EndRun(255, "^C\r\n");
+  EndRun(kExitBreak, "^C\r\n");
 }
 
 void Console::ClearScreen() {

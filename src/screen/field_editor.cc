@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/colours.h"
 #include "base/key_event.h"
 #include "base/text_screen.h"
 
@@ -13,10 +14,10 @@ namespace trwk {
 namespace {
 
 constexpr uint8_t kPadChar = 250;
-constexpr int kFrameFg = 15;
-constexpr int kFrameBg = 0;
-constexpr int kFieldFg = 0;
-constexpr int kFieldBg = 7;
+constexpr int kFrameFg = kWhite;
+constexpr int kFrameBg = kBlack;
+constexpr int kFieldFg = kBlack;
+constexpr int kFieldBg = kLightGrey;
 constexpr std::size_t kMaxPrompt = 80;
 
 // Callers give widths of 1 to 80 cells; anything else is brought into range

@@ -14,13 +14,13 @@ struct BorderChars {
 
 BorderChars Border(int style) {
   switch (style) {
-    case 3:
+    case kBorderDoubleVertical:
       return {214, 196, 183, 186, 211, 189};
-    case 4:
+    case kBorderDoubleHorizontal:
       return {213, 205, 184, 179, 212, 190};
-    case 1:
+    case kBorderSingle:
       return {218, 196, 191, 179, 192, 217};
-    case 2:
+    case kBorderDouble:
       return {201, 205, 187, 186, 200, 188};
     default:
       return {' ', ' ', ' ', ' ', ' ', ' '};

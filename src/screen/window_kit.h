@@ -10,6 +10,12 @@
 
 namespace trwk {
 
+// Border styles of the boxes, by their lines (code page 437 box drawing).
+inline constexpr int kBorderSingle = 1;
+inline constexpr int kBorderDouble = 2;
+inline constexpr int kBorderDoubleVertical = 3;    // single across, double down
+inline constexpr int kBorderDoubleHorizontal = 4;  // double across, single down
+
 // The text-window kit: direct writes into the TextScreen at given positions
 // in given colours (no cursor move, no scroll, CurrentAttr untouched), boxes,
 // the cursor's shape, and the key reader.

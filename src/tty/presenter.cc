@@ -1,17 +1,13 @@
 #include "tty/presenter.h"
 
 #include <algorithm>
-#include <array>
 
+#include "base/colours.h"
 #include "base/cp437.h"
 
 namespace trwk {
 
 namespace {
-
-// PC colour numbers 0 to 7 (black, blue, green, cyan, red, magenta, brown,
-// light grey) in ANSI's order.
-constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Black on light grey: stands out on any of the program's screens.
 constexpr uint8_t kNoteAttr = 0x70;
@@ -90,25 +86,26 @@ void Presenter::SetPen(uint8_t attr, std::string* out) {
     param(0);
     if (Blinks(attr)) param(5);
     if (options_.bright_colours) {
-      param(fg < 8 ? 30 + kAnsiColour[fg] : 90 + kAnsiColour[fg - 8]);
+      param(fg < 8 ? 30 + kAnsiColourOrder[fg] : 90 + kAnsiColourOrder[fg - 8]);
     } else {
       if (fg >= 8) param(1);
-      param(30 + kAnsiColour[fg & 7]);
+      param(30 + kAnsiColourOrder[fg & 7]);
     }
-    param(40 + kAnsiColour[bg]);
+    param(40 + kAnsiColourOrder[bg]);
   } else {
     const auto old = static_cast<uint8_t>(pen_);
     const int old_fg = Foreground(old);
     if (Blinks(attr) != Blinks(old)) param(Blinks(attr) ? 5 : 25);
     if (options_.bright_colours) {
       if (fg != old_fg) {
-        param(fg < 8 ? 30 + kAnsiColour[fg] : 90 + kAnsiColour[fg - 8]);
+        param(fg < 8 ? 30 + kAnsiColourOrder[fg]
+                     : 90 + kAnsiColourOrder[fg - 8]);
       }
     } else {
       if ((fg >= 8) != (old_fg >= 8)) param(fg >= 8 ? 1 : 22);
-      if ((fg & 7) != (old_fg & 7)) param(30 + kAnsiColour[fg & 7]);
+      if ((fg & 7) != (old_fg & 7)) param(30 + kAnsiColourOrder[fg & 7]);
     }
-    if (bg != Background(old)) param(40 + kAnsiColour[bg]);
+    if (bg != Background(old)) param(40 + kAnsiColourOrder[bg]);
   }
   out->push_back('m');
   pen_ = attr;
