@@ -136,21 +136,10 @@ void WindowKit::SetCursorShape(int top, int bottom) {
   console_.terminal().ScreenChanged(screen());
 }
 
-void WindowKit::BlockCursor() {
-  if (monochrome()) {
-    SetCursorShape(8, 13);
-  } else {
-    SetCursorShape(4, 7);
-  }
-}
+// The colour display's cursor shapes (scan lines 0 to 7 of a cell).
+void WindowKit::BlockCursor() { SetCursorShape(4, 7); }
 
-void WindowKit::LineCursor() {
-  if (monochrome()) {
-    SetCursorShape(12, 13);
-  } else {
-    SetCursorShape(6, 7);
-  }
-}
+void WindowKit::LineCursor() { SetCursorShape(6, 7); }
 
 int ExtendedKeyCode(int s) {
   if (s == 15 || (s >= 16 && s <= 25) || (s >= 30 && s <= 38) ||

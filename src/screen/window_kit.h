@@ -53,9 +53,6 @@ class WindowKit {
   uint8_t ReadKeyCode();
   bool LastKeyExtended() const { return last_key_extended_; }
 
-  // Whether the display is monochrome (never, on this host).
-  bool monochrome() const { return false; }
-
   Console& console() { return console_; }
 
  private:

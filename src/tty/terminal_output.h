@@ -17,13 +17,16 @@ class OutputSink {
   virtual void Write(std::string_view bytes) = 0;
 };
 
-// Writes to a file descriptor whole, going on after interruptions. A
-// terminal that has gone away (hang-up) is not an error of the program:
-// what cannot be written is dropped.
+// Writes `bytes` to a file descriptor whole, going on after interruptions.
+// A terminal that has gone away (hang-up) is not an error of the program:
+// what cannot be written is dropped. Async-signal-safe.
+void WriteAll(int fd, std::string_view bytes);
+
+// Writes to a file descriptor with WriteAll.
 class FdSink : public OutputSink {
  public:
   explicit FdSink(int fd) : fd_(fd) {}
-  void Write(std::string_view bytes) override;
+  void Write(std::string_view bytes) override { WriteAll(fd_, bytes); }
 
  private:
   int fd_;
@@ -91,7 +94,6 @@ class ScreenOutput {
   void Resize(int rows, int columns) {
     presenter_.SetTerminalSize(rows, columns);
   }
-  void Invalidate() { presenter_.Invalidate(); }
 
   long frames() const { return frames_; }
 

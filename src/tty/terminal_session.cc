@@ -7,8 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstring>
+
+#include "tty/terminal_output.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TRWK_SANITIZED 1
@@ -43,18 +44,6 @@ struct HeldTerminal {
 HeldTerminal g_held;
 std::atomic<bool> g_active{false};
 
-void WriteAll(int fd, const char* data, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(fd, data, length);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;  // a terminal that has gone away: nothing more to do
-    }
-    data += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
-
 void CopyBytes(const std::string& from, char* to, std::size_t capacity,
                std::size_t* length) {
   *length = std::min(from.size(), capacity);
@@ -83,7 +72,7 @@ void ReleaseStderr() {
   off_t offset = 0;
   ssize_t n;
   while ((n = pread(g_held.held_stderr, buffer, sizeof buffer, offset)) > 0) {
-    WriteAll(STDERR_FILENO, buffer, static_cast<std::size_t>(n));
+    WriteAll(STDERR_FILENO, {buffer, static_cast<std::size_t>(n)});
     offset += n;
   }
   close(g_held.held_stderr);
@@ -157,7 +146,7 @@ void TerminalSession::End() {
 void TerminalSession::LeaveFromSignal(bool for_good) {
   const bool active = for_good ? g_active.exchange(false) : g_active.load();
   if (!active) return;
-  WriteAll(g_held.out_fd, g_held.leave, g_held.leave_length);
+  WriteAll(g_held.out_fd, {g_held.leave, g_held.leave_length});
   if (g_held.has_modes) tcsetattr(g_held.in_fd, TCSADRAIN, &g_held.cooked);
   if (for_good) ReleaseStderr();
 }
@@ -165,7 +154,7 @@ void TerminalSession::LeaveFromSignal(bool for_good) {
 void TerminalSession::EnterFromSignal() {
   if (!g_active.load()) return;
   if (g_held.has_modes) tcsetattr(g_held.in_fd, TCSANOW, &g_held.raw);
-  WriteAll(g_held.out_fd, g_held.enter, g_held.enter_length);
+  WriteAll(g_held.out_fd, {g_held.enter, g_held.enter_length});
 }
 
 }  // namespace trwk

@@ -7,37 +7,18 @@ namespace trwk {
 
 StreamTerminal::StreamTerminal(int in_fd, int out_fd, bool draw_screen,
                                BreakFlag& break_flag)
-    : out_fd_(out_fd), break_flag_(break_flag), sink_(out_fd), input_(in_fd) {
+    : TerminalBase(out_fd, break_flag), input_(in_fd) {
   if (draw_screen) {
     const TtyCapabilities caps = TtyCapabilities::FromTerminfo(out_fd);
-    output_ = std::make_unique<ScreenOutput>(sink_, caps.presenter);
-    TakeTerminalSize();
     TerminalSession::Setup setup;
     setup.in_fd = -1;  // the input is not ours to change
     setup.out_fd = out_fd;
     setup.leave =
         TerminalSession::ScreenReset(false, caps.presenter.cursor_shapes);
-    session_ = std::make_unique<TerminalSession>(setup);
-    InstallSignalHandlers(&break_flag_, TerminalSession::Hooks());
+    HoldScreen(caps.presenter, setup);
   } else {
-    InstallSignalHandlers(&break_flag_, {});
+    HoldNoScreen();
   }
-}
-
-StreamTerminal::~StreamTerminal() { HandBack(); }
-
-void StreamTerminal::HandBack() {
-  if (finished_) return;
-  finished_ = true;
-  if (session_) session_->End();
-  RemoveSignalHandlers();
-}
-
-void StreamTerminal::TakeTerminalSize() {
-  int rows;
-  int columns;
-  QueryTerminalSize(out_fd_, &rows, &columns);
-  output_->Resize(rows, columns);
 }
 
 void StreamTerminal::ScreenChanged(const TextScreen& screen) {
@@ -64,19 +45,6 @@ KeyEvent StreamTerminal::ReadKey(const TextScreen& screen) {
     if (b == '\r' || b == '\n') return KeyEvent::Char(13);
     return KeyEvent::Char(static_cast<uint8_t>(b));
   }
-}
-
-void StreamTerminal::Finish(const TextScreen& screen,
-                            std::string_view trailer) {
-  if (finished_) return;
-  if (!output_) {
-    HandBack();
-    sink_.Write(trailer);
-    return;
-  }
-  output_->Finish(screen);
-  HandBack();
-  output_->WriteTeletype(screen, trailer);
 }
 
 }  // namespace trwk

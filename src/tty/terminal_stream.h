@@ -1,14 +1,9 @@
 #ifndef TARNOWICK_TTY_TERMINAL_STREAM_H_
 #define TARNOWICK_TTY_TERMINAL_STREAM_H_
 
-#include <memory>
-#include <string_view>
-
 #include "ports/break_flag.h"
-#include "ports/terminal.h"
+#include "tty/terminal_base.h"
 #include "tty/terminal_input.h"
-#include "tty/terminal_output.h"
-#include "tty/terminal_session.h"
 
 namespace trwk {
 
@@ -17,12 +12,11 @@ namespace trwk {
 // is Enter (CR LF counts once), the end of the input ends the run like a
 // break. Pauses take no time. The screen is drawn only onto a terminal;
 // into a pipe or file goes nothing but the trailer.
-class StreamTerminal : public Terminal {
+class StreamTerminal : public TerminalBase {
  public:
   // `draw_screen`: out_fd is a terminal to show the screen on.
   StreamTerminal(int in_fd, int out_fd, bool draw_screen,
                  BreakFlag& break_flag);
-  ~StreamTerminal() override;
 
   void ScreenChanged(const TextScreen& screen) override;
   void ShowNow(const TextScreen& screen) override;
@@ -36,20 +30,10 @@ class StreamTerminal : public Terminal {
   void Beep() override {}
   void StartTone(int) override {}
   void StopTone() override {}
-  void Finish(const TextScreen& screen, std::string_view trailer) override;
 
  private:
-  void HandBack();
-  void TakeTerminalSize();
-
-  int out_fd_;
-  BreakFlag& break_flag_;
-  FdSink sink_;
   FdByteSource input_;
-  std::unique_ptr<ScreenOutput> output_;  // null: nothing is drawn
-  std::unique_ptr<TerminalSession> session_;
   bool after_cr_ = false;
-  bool finished_ = false;
 };
 
 }  // namespace trwk

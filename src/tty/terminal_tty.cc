@@ -12,12 +12,9 @@ namespace trwk {
 
 TtyTerminal::TtyTerminal(int in_fd, int out_fd, BreakFlag& break_flag,
                          TtyCapabilities capabilities)
-    : in_fd_(in_fd),
-      out_fd_(out_fd),
-      break_flag_(break_flag),
+    : TerminalBase(out_fd, break_flag),
+      in_fd_(in_fd),
       mouse_(capabilities.mouse),
-      sink_(out_fd),
-      output_(sink_, capabilities.presenter),
       input_(in_fd) {
   TerminalSession::Setup setup;
   setup.in_fd = in_fd;
@@ -25,20 +22,8 @@ TtyTerminal::TtyTerminal(int in_fd, int out_fd, BreakFlag& break_flag,
   if (mouse_) setup.enter = TerminalSession::MouseOn();
   setup.leave = TerminalSession::ScreenReset(
       mouse_, capabilities.presenter.cursor_shapes);
-  session_ = std::make_unique<TerminalSession>(setup);
-  InstallSignalHandlers(&break_flag_, TerminalSession::Hooks());
+  HoldScreen(capabilities.presenter, setup);
   SetRedrawer(&TtyTerminal::RedrawDuringSilentStep, this);
-  TakeTerminalSize();
-}
-
-TtyTerminal::~TtyTerminal() { HandBack(); }
-
-void TtyTerminal::HandBack() {
-  if (finished_) return;
-  finished_ = true;
-  SetRedrawer(nullptr, nullptr);
-  session_->End();
-  RemoveSignalHandlers();
 }
 
 void TtyTerminal::RedrawDuringSilentStep(void* self) {
@@ -48,20 +33,13 @@ void TtyTerminal::RedrawDuringSilentStep(void* self) {
   }
 }
 
-void TtyTerminal::TakeTerminalSize() {
-  int rows;
-  int columns;
-  QueryTerminalSize(out_fd_, &rows, &columns);
-  output_.Resize(rows, columns);
-}
-
 void TtyTerminal::ScreenChanged(const TextScreen& screen) {
-  if (output_.FrameDue()) ShowNow(screen);
+  if (output_->FrameDue()) ShowNow(screen);
 }
 
 void TtyTerminal::ShowNow(const TextScreen& screen) {
   if (TakeRedrawRequest()) TakeTerminalSize();  // resized or resumed
-  output_.Show(screen);
+  output_->Show(screen);
   shown_screen_ = &screen;
 }
 
@@ -75,7 +53,7 @@ KeyEvent TtyTerminal::ReadKey(const TextScreen& screen) {
       ShowNow(screen);  // woken by a signal: perhaps a resize
       continue;
     }
-    output_.UserWaited();
+    output_->UserWaited();
     switch (event->kind) {
       case InputEvent::Kind::kEnd:
         return KeyEvent::EndOfInput();
@@ -113,13 +91,13 @@ void TtyTerminal::Wait(const TextScreen& screen, int ms) {
 void TtyTerminal::Pause(const TextScreen& screen, int ms) {
   ShowNow(screen);
   Wait(screen, ms);
-  output_.UserWaited();
+  output_->UserWaited();
 }
 
 void TtyTerminal::AnimationStep(const TextScreen& screen) {
   ShowNow(screen);
   Wait(screen, kAnimationStepMs);
-  output_.UserWaited();
+  output_->UserWaited();
 }
 
 void TtyTerminal::Beep() {
@@ -130,13 +108,5 @@ void TtyTerminal::Beep() {
 }
 
 void TtyTerminal::StartTone(int) { Beep(); }
-
-void TtyTerminal::Finish(const TextScreen& screen, std::string_view trailer) {
-  if (finished_) return;
-  if (TakeRedrawRequest()) TakeTerminalSize();
-  output_.Finish(screen);
-  HandBack();
-  output_.WriteTeletype(screen, trailer);
-}
 
 }  // namespace trwk

@@ -6,13 +6,11 @@
 #include <string_view>
 
 #include "ports/break_flag.h"
-#include "ports/terminal.h"
 #include "tty/key_decoder.h"
 #include "tty/presenter.h"
+#include "tty/terminal_base.h"
 #include "tty/terminal_input.h"
 #include "tty/terminal_mouse.h"
-#include "tty/terminal_output.h"
-#include "tty/terminal_session.h"
 
 namespace trwk {
 
@@ -29,7 +27,7 @@ struct TtyCapabilities {
 // drawn through the Presenter (throttled while the model keeps changing),
 // keys and mouse decoded into PC key events. Installs the signal handling
 // that keeps the terminal sane on every way out.
-class TtyTerminal : public Terminal {
+class TtyTerminal : public TerminalBase {
  public:
   // How long an animation frame of a growing box stays.
   static constexpr int kAnimationStepMs = 15;
@@ -40,7 +38,6 @@ class TtyTerminal : public Terminal {
 
   TtyTerminal(int in_fd, int out_fd, BreakFlag& break_flag,
               TtyCapabilities capabilities);
-  ~TtyTerminal() override;
 
   void ScreenChanged(const TextScreen& screen) override;
   void ShowNow(const TextScreen& screen) override;
@@ -52,32 +49,23 @@ class TtyTerminal : public Terminal {
   void Beep() override;
   void StartTone(int hz) override;
   void StopTone() override {}
-  void Finish(const TextScreen& screen, std::string_view trailer) override;
 
-  long frames() const { return output_.frames(); }
+  long frames() const { return output_->frames(); }
 
  private:
-  void TakeTerminalSize();
   // Shows the screen last shown again, when a continue or a resize comes
   // during a step that shows nothing (see RedrawIfRequested).
   static void RedrawDuringSilentStep(void* self);
   // Waits ms milliseconds with the screen kept shown; a break ends it early.
   void Wait(const TextScreen& screen, int ms);
-  void HandBack();
 
   int in_fd_;
-  int out_fd_;
-  BreakFlag& break_flag_;
   bool mouse_;
-  FdSink sink_;
-  ScreenOutput output_;
   FdByteSource input_;
   KeyDecoder decoder_;
   MouseTranslator mouse_translator_;
-  std::unique_ptr<TerminalSession> session_;
   int64_t last_bell_ms_ = -kBellIntervalMs;
   const TextScreen* shown_screen_ = nullptr;  // the program's screen model
-  bool finished_ = false;
 };
 
 }  // namespace trwk
