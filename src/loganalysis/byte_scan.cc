@@ -4,10 +4,6 @@ namespace trwk {
 
 namespace {
 
-constexpr char kCr = 13;
-constexpr char kLf = 10;
-constexpr char kEndOfFile = 26;
-
 bool IsLineEnd(char ch) { return ch == kCr || ch == kLf || ch == kEndOfFile; }
 
 }  // namespace

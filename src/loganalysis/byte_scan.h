@@ -13,6 +13,12 @@
 
 namespace trwk {
 
+// The bytes that end a line of a text file: a carriage return, a line feed,
+// and the end-of-file mark, which ends the file as well.
+inline constexpr char kCr = 13;
+inline constexpr char kLf = 10;
+inline constexpr char kEndOfFile = 26;
+
 // The first carriage return (13), line feed (10) or end-of-file mark (26)
 // in data[0, size), or `size` when there is none.
 std::size_t FindLineEnd(const char* data, std::size_t size);

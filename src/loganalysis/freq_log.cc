@@ -85,12 +85,4 @@ void FreqLogRecord(FreqLogFile& log, std::string_view stamp,
   log.Append(record);
 }
 
-void FreqLogRecord(FileSystem& files, std::string_view stamp,
-                   std::string_view name, std::string_view address,
-                   std::string_view requested) {
-  FreqLogFile log(files);
-  FreqLogRecord(log, stamp, name, address, requested);
-  log.Close();
-}
-
 }  // namespace trwk

@@ -46,12 +46,6 @@ void FreqLogRecord(FreqLogFile& log, std::string_view stamp,
                    std::string_view name, std::string_view address,
                    std::string_view requested);
 
-// One record on its own: the file opened, the record written, the file
-// closed.
-void FreqLogRecord(FileSystem& files, std::string_view stamp,
-                   std::string_view name, std::string_view address,
-                   std::string_view requested);
-
 // The text with blanks appended up to 18 characters; never cut.
 std::string PadTo18(std::string_view text);
 

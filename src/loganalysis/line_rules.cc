@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "base/val_text.h"
 #include "loganalysis/byte_scan.h"
 
 namespace trwk {
@@ -186,38 +187,17 @@ void CountConnect(std::string_view line, SpeedCounters* counters) {
 }  // namespace
 
 int64_t SpeedTextValue(std::string_view text) {
-  std::size_t i = 0;
-  const std::size_t size = text.size();
-  while (i < size && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < size && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  int base = 10;
-  if (i < size && text[i] == '$') {
-    base = 16;
-    ++i;
-  }
-  if (i == size) return 0;  // no digits
+  ValText val;
+  if (!SplitValText(text, &val)) return 0;  // no digits
   // Far beyond every speed; held there so a long text cannot overflow.
   constexpr int64_t kLimit = int64_t{1} << 40;
   int64_t value = 0;
-  for (; i < size; ++i) {
-    const char ch = text[i];
-    int digit;
-    if (ch >= '0' && ch <= '9') {
-      digit = ch - '0';
-    } else if (base == 16 && ch >= 'A' && ch <= 'F') {
-      digit = ch - 'A' + 10;
-    } else if (base == 16 && ch >= 'a' && ch <= 'f') {
-      digit = ch - 'a' + 10;
-    } else {
-      return 0;
-    }
-    if (value < kLimit) value = value * base + digit;
+  for (const char ch : val.digits) {
+    const int digit = ValDigit(ch, val.base);
+    if (digit < 0) return 0;
+    if (value < kLimit) value = value * val.base + digit;
   }
-  return negative ? -value : value;
+  return val.negative ? -value : value;
 }
 
 void ApplyLineRules(std::string_view line, CurrentCall* call,

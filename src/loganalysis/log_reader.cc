@@ -8,14 +8,6 @@
 
 namespace trwk {
 
-namespace {
-
-constexpr char kCr = 13;
-constexpr char kLf = 10;
-constexpr char kEndOfFile = 26;
-
-}  // namespace
-
 LogReader::LogReader(DosFile& file, uint16_t segment)
     : file_(file), segment_(segment), buffer_(new char[kBufferSize]) {}
 

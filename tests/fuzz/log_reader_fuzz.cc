@@ -39,6 +39,7 @@
 #include "ports/break_flag.h"
 #include "screen/console.h"
 #include "screen/window_kit.h"
+#include "support/line_rules_model.h"
 #include "support/memory_file_system.h"
 #include "support/scripted_terminal.h"
 
@@ -49,11 +50,7 @@ using trwk::SpeedCounters;
 
 constexpr char kLogPath[] = "C:\\DB\\DBRIDGE.LOG";
 
-struct Request {
-  CurrentCall call;
-  std::string text;
-  friend bool operator==(const Request&, const Request&) = default;
-};
+using Request = trwk::testing::ModelRequest;
 
 // --- The file, handed out in small pieces.
 
@@ -104,107 +101,6 @@ std::vector<std::string> ModelLines(std::string_view log) {
     }
   }
   return lines;
-}
-
-// --- The model of the line rules, in columns counted from 1.
-
-int Pos(std::string_view line, std::string_view text) {
-  const std::size_t at = line.find(text);
-  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
-}
-
-std::string Copy(std::string_view line, int from, int count) {
-  if (from < 1) from = 1;
-  if (count < 0) count = 0;
-  if (static_cast<std::size_t>(from) > line.size()) return {};
-  return std::string(line.substr(static_cast<std::size_t>(from) - 1,
-                                 static_cast<std::size_t>(count)));
-}
-
-std::string Delete(std::string_view line, int count) {
-  if (count <= 0) return std::string(line);
-  if (static_cast<std::size_t>(count) >= line.size()) return {};
-  return std::string(line.substr(static_cast<std::size_t>(count)));
-}
-
-std::string Keep(const std::string& text, std::size_t capacity) {
-  return text.substr(0, capacity);
-}
-
-// The old runtime's Val: blanks, a sign, "$" and hex digits or decimal
-// digits, all of the text; 0 otherwise. Values far beyond any speed are
-// held at a bound, which none of the speeds reaches.
-int64_t ModelVal(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  int64_t sign = 1;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    if (text[i] == '-') sign = -1;
-    ++i;
-  }
-  int64_t base = 10;
-  if (i < text.size() && text[i] == '$') {
-    base = 16;
-    ++i;
-  }
-  if (i == text.size()) return 0;
-  int64_t value = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    int64_t digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (base == 16 && c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else if (base == 16 && c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else {
-      return 0;
-    }
-    value = std::min<int64_t>(value * base + digit, int64_t{1} << 32);
-  }
-  return sign * value;
-}
-
-void ModelRules(std::string line, CurrentCall* call, SpeedCounters* counters,
-                std::vector<Request>* requests) {
-  if (Pos(line, "Inbound call complete") > 16) *call = {};
-  const int emsi = Pos(line, "EMSI");
-  if (emsi > 16) {
-    call->stamp = Keep(Copy(line, 1, 14), 14);
-    const int comma = Pos(line, ",");
-    call->name = Keep(Copy(line, emsi + 6, comma - (emsi + 6)), 18);
-  }
-  const int yoohoo = Pos(line, "YOOHOO");
-  if (yoohoo > 16) {
-    call->stamp = Keep(Copy(line, 1, 14), 14);
-    const int comma = Pos(line, ",");
-    call->name = Keep(Copy(line, yoohoo + 8, comma - (yoohoo + 8)), 18);
-  }
-  char end_mark = 0;
-  if (Pos(line, "BinkleyTerm") > 17) {
-    end_mark = '-';
-  } else if (Pos(line, "D'Bridge 1.") > 17 || Pos(line, "FrontDoor 2.") > 17 ||
-             Pos(line, "InterMail 2.") > 17) {
-    end_mark = ',';
-  }
-  if (end_mark != 0) {
-    const int e = Pos(line, std::string(1, end_mark));
-    const int b = Pos(line, "  ");
-    call->address = Keep(Copy(line, b + 2, e - 2 - b), 12);
-  }
-  if (Pos(line, "File(s) requested") > 16) {
-    line = Delete(line, Pos(line, "requested") + 10);
-    requests->push_back({*call, line});
-  }
-  std::string speed = Copy(Delete(line, 31), 1, 17);
-  const int connect = Pos(speed, "CONNECT");
-  if (connect > 0) speed = Copy(speed, connect + 8, 3);
-  const int64_t value = ModelVal(speed);
-  const int64_t speeds[] = {300, 120, 240, 960, 144, 168};
-  for (std::size_t i = 0; i < 6; ++i) {
-    if (value == speeds[i]) ++(*counters)[i];
-  }
 }
 
 // --- The rules as the program has them.
@@ -271,8 +167,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::memcpy(own.get(), line.data(), line.size());
     trwk::ApplyLineRules(std::string_view(own.get(), line.size()), &call,
                          &counters, requests);
-    ModelRules(std::string(line), &model_call, &model_counters,
-               &model_requests);
+    trwk::testing::ModelLineRules(std::string(line), &model_call,
+                                  &model_counters, &model_requests);
     FUZZ_CHECK(call == model_call);
     FUZZ_CHECK(call.stamp.size() <= 14 && call.name.size() <= 18 &&
                call.address.size() <= 12);

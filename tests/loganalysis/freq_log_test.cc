@@ -34,12 +34,14 @@ class FreqLogTest : public ::testing::Test {
 
 TEST_F(FreqLogTest, HeaderAndRecordsByteForByte) {
   ASSERT_TRUE(FreqLogStart(files_, clock_, true));
-  FreqLogRecord(files_, "07/05 23:15:05", "Example Board", "1:234/5",
+  FreqLogFile log(files_);
+  FreqLogRecord(log, "07/05 23:15:05", "Example Board", "1:234/5",
                 "NODELIST.ZIP");
-  FreqLogRecord(files_, "07/05 23:20:14", "Exactly Eighteen 1", "2:345/6 ",
+  FreqLogRecord(log, "07/05 23:20:14", "Exactly Eighteen 1", "2:345/6 ",
                 "A-REQUEST-TEXT-OF-30-LETTERS..");
-  FreqLogRecord(files_, "", "", "", "ABC");  // a request outside any call
-  FreqLogRecord(files_, "07/05 23:20:14", "", "", "");
+  FreqLogRecord(log, "", "", "", "ABC");  // a request outside any call
+  FreqLogRecord(log, "07/05 23:20:14", "", "", "");
+  log.Close();
 
   const std::string expected =
       SampleHeader() +
@@ -111,8 +113,9 @@ TEST_F(FreqLogTest, RecordFailuresEndTheRunWithTheReport) {
     ASSERT_TRUE(FreqLogStart(files, clock_, true));
     files.FailNext(c.op, c.error);
     try {
-      FreqLogRecord(files, "07/05 23:15:05", "Example Board", "1:234/5",
-                    "FILES");
+      FreqLogFile log(files);
+      FreqLogRecord(log, "07/05 23:15:05", "Example Board", "1:234/5", "FILES");
+      log.Close();
       ADD_FAILURE() << "no report for " << c.report;
     } catch (const RunEnded& end) {
       EXPECT_EQ(end.trailer, c.report);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/line_rules_model.h"
+
 namespace trwk {
 
 std::ostream& operator<<(std::ostream& out, const CurrentCall& c) {
@@ -244,51 +246,13 @@ TEST(LineRulesTest, TheCallIsCarriedFromLineToLine) {
 
 // The rules read literally, one search per tag, as a yardstick for the
 // single pass that finds the tags.
-Outcome Literally(std::string line, CurrentCall call) {
-  auto pos = [](const std::string& s, std::string_view t) {
-    const auto at = s.find(t);
-    return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
-  };
-  auto copy = [](const std::string& s, int from, int count) {
-    if (count <= 0 || from > static_cast<int>(s.size())) return std::string();
-    return s.substr(static_cast<std::size_t>(from - 1),
-                    static_cast<std::size_t>(count));
-  };
-  auto cut = [](std::string s, std::size_t n) {
-    return s.substr(0, std::min(n, s.size()));
-  };
+Outcome Literally(const std::string& line, CurrentCall call) {
   Outcome out;
-  if (pos(line, "Inbound call complete") > 16) call = {};
-  for (auto [tag, offset] : {std::pair{"EMSI", 6}, std::pair{"YOOHOO", 8}}) {
-    const int a = pos(line, tag);
-    if (a > 16) {
-      call.stamp = copy(line, 1, 14);
-      call.name =
-          cut(copy(line, a + offset, pos(line, ",") - (a + offset)), 18);
-    }
+  std::vector<testing::ModelRequest> requests;
+  testing::ModelLineRules(line, &call, &out.counters, &requests);
+  for (const testing::ModelRequest& r : requests) {
+    out.requests.push_back({r.call.stamp, r.call.name, r.call.address, r.text});
   }
-  std::string mark;
-  if (pos(line, "BinkleyTerm") > 17) {
-    mark = "-";
-  } else if (pos(line, "D'Bridge 1.") > 17 || pos(line, "FrontDoor 2.") > 17 ||
-             pos(line, "InterMail 2.") > 17) {
-    mark = ",";
-  }
-  if (!mark.empty()) {
-    const int e = pos(line, mark), b = pos(line, "  ");
-    call.address = cut(copy(line, b + 2, e - 2 - b), 12);
-  }
-  if (pos(line, "File(s) requested") > 16) {
-    line.erase(0, std::min(line.size(), static_cast<std::size_t>(
-                                            pos(line, "requested") + 10)));
-    out.requests.push_back({call.stamp, call.name, call.address, line});
-  }
-  std::string speed =
-      cut(line.erase(0, std::min<std::size_t>(31, line.size())), 17);
-  if (const int d = pos(speed, "CONNECT"); d > 0) speed = copy(speed, d + 8, 3);
-  const int64_t value = SpeedTextValue(speed);
-  const int64_t speeds[] = {300, 120, 240, 960, 144, 168};
-  for (std::size_t i = 0; i < 6; ++i) out.counters[i] += value == speeds[i];
   out.call = call;
   return out;
 }
