@@ -135,31 +135,28 @@ int HostFileSystem::Create(std::string_view path,
   return CreateReplacingFile(place, name, file);
 }
 
-int HostFileSystem::OpenRead(std::string_view path,
-                             std::unique_ptr<DosFile>* file) {
+int HostFileSystem::OpenExisting(std::string_view path, FileAccess access,
+                                 bool append, std::unique_ptr<DosFile>* file) {
   HostPlace place;
   std::string_view name;
   const int error = LocateFile(path, &place, &name);
   if (error != dos_error::kNone) return error;
-  return OpenExistingFile(place, name, FileAccess::kRead, false, file);
+  return OpenExistingFile(place, name, access, append, file);
+}
+
+int HostFileSystem::OpenRead(std::string_view path,
+                             std::unique_ptr<DosFile>* file) {
+  return OpenExisting(path, FileAccess::kRead, false, file);
 }
 
 int HostFileSystem::OpenReadWrite(std::string_view path,
                                   std::unique_ptr<DosFile>* file) {
-  HostPlace place;
-  std::string_view name;
-  const int error = LocateFile(path, &place, &name);
-  if (error != dos_error::kNone) return error;
-  return OpenExistingFile(place, name, FileAccess::kReadWrite, false, file);
+  return OpenExisting(path, FileAccess::kReadWrite, false, file);
 }
 
 int HostFileSystem::OpenAppend(std::string_view path,
                                std::unique_ptr<DosFile>* file) {
-  HostPlace place;
-  std::string_view name;
-  const int error = LocateFile(path, &place, &name);
-  if (error != dos_error::kNone) return error;
-  return OpenExistingFile(place, name, FileAccess::kWrite, true, file);
+  return OpenExisting(path, FileAccess::kWrite, true, file);
 }
 
 std::unique_ptr<FileSystem> CreateFileSystem(

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "dosfs/dos_file.h"
 #include "dosfs/dos_listing.h"
 #include "dosfs/dos_mounts.h"
 #include "dosfs/drive_map.h"
@@ -57,6 +58,9 @@ class HostFileSystem : public FileSystem {
   // names no file.
   int LocateFile(std::string_view path, HostPlace* place,
                  std::string_view* name) const;
+  // OpenRead, OpenReadWrite and OpenAppend: an existing file of `path`.
+  int OpenExisting(std::string_view path, FileAccess access, bool append,
+                   std::unique_ptr<DosFile>* file);
 
   DriveMap drives_;
   std::shared_ptr<const PseudoMounts> mounts_;  // read at the first search

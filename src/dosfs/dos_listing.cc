@@ -88,13 +88,6 @@ int DirListing::Read(std::string host_path,
   return 0;
 }
 
-std::string DirListing::EntryPath(std::size_t i) const {
-  std::string path = host_path_;
-  if (path.back() != '/') path += '/';
-  path += name(i);
-  return path;
-}
-
 uint8_t DirListing::AttributesFromStatus(const struct stat& st,
                                          bool is_link) const {
   if (S_ISREG(st.st_mode)) return kFileAttr;

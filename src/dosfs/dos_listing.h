@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dosfs/dos_mounts.h"
+#include "dosfs/host_path.h"
 #include "ports/file_system.h"
 
 namespace trwk {
@@ -64,7 +65,9 @@ class DirListing : public EntryAttr::Source {
   static constexpr uint8_t kUnknown = 0xFF;
 
   DirListing() = default;
-  std::string EntryPath(std::size_t i) const;
+  std::string EntryPath(std::size_t i) const {
+    return JoinHost(host_path_, name(i));
+  }
   uint8_t AttributesFromStatus(const struct stat& st, bool is_link) const;
 
   std::string host_path_;

@@ -49,13 +49,6 @@ int Match(const std::string& host_dir, std::string_view name, bool directories,
 
 }  // namespace
 
-std::string JoinHost(const std::string& dir, std::string_view name) {
-  std::string path = dir;
-  if (path.empty() || path.back() != '/') path += '/';
-  path += name;
-  return path;
-}
-
 int ResolveDirectory(const HostPlace& place, std::string* host_path) {
   std::string path = place.root;
   for (const std::string& name : place.names) {
@@ -63,7 +56,7 @@ int ResolveDirectory(const HostPlace& place, std::string* host_path) {
     const int error = Match(path, name, true, &host_name);
     if (error == dos_error::kFileNotFound) return dos_error::kPathNotFound;
     if (error != dos_error::kNone) return error;
-    path = JoinHost(path, host_name);
+    AppendHostName(&path, host_name);
   }
   *host_path = std::move(path);
   return dos_error::kNone;

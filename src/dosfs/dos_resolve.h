@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "dosfs/drive_map.h"
+#include "dosfs/host_path.h"
 
 namespace trwk {
 
@@ -22,9 +23,6 @@ int ResolveDirectory(const HostPlace& place, std::string* host_path);
 // error: 2 when there is no such entry.
 int ResolveName(const std::string& host_dir, std::string_view name,
                 std::string* host_name);
-
-// `dir` + "/" + `name`, for a `dir` that may be "/".
-std::string JoinHost(const std::string& dir, std::string_view name);
 
 }  // namespace trwk
 

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "dosfs/host_path.h"
+
 namespace trwk {
 
 namespace {
@@ -25,12 +27,9 @@ std::vector<std::string> SplitHostPath(const std::string& path) {
 }
 
 std::string JoinHostPath(const std::vector<std::string>& names) {
-  std::string path;
-  for (const std::string& name : names) {
-    path += '/';
-    path += name;
-  }
-  return path.empty() ? "/" : path;
+  std::string path = "/";
+  for (const std::string& name : names) AppendHostName(&path, name);
+  return path;
 }
 
 // The names of `path` below `root`, or nothing when it lies outside.
@@ -49,10 +48,7 @@ std::optional<std::vector<std::string>> NamesBelow(
 
 std::string HostPlace::HostPath() const {
   std::string path = root;
-  for (const std::string& name : names) {
-    if (path.back() != '/') path += '/';
-    path += name;
-  }
+  for (const std::string& name : names) AppendHostName(&path, name);
   return path;
 }
 
