@@ -31,15 +31,11 @@ void ShowTitleScreen(WindowKit& kit) {
   kit.PutCentred(4, kYellow, kBlue, kTitleNotice);
 }
 
-// Rows 1 to 3 of the configuration screens, leaving the console in white
-// on blue at (1,5).
-void ConfigurationHeader(WindowKit& kit) { DrawConfigHeader(kit); }
-
 void ConfigurationStep(WindowKit& kit, FileSystem& files, ProgramState& state) {
   Console& console = kit.console();
   if (ConfigFileExists(files, kConfigFileName)) {
     kit.FillArea(1, 1, kScreenColumns, kScreenRows, kWhite, kBlue);
-    ConfigurationHeader(kit);
+    DrawConfigHeader(kit);
     console.ConsoleWrite(
         "Would you like to change your configuration? (y/N): ");
     const uint8_t answer = console.ReadAnswerChar();
@@ -49,7 +45,7 @@ void ConfigurationStep(WindowKit& kit, FileSystem& files, ProgramState& state) {
     LoadConfig(files, &state.config);
     return;
   }
-  ConfigurationHeader(kit);
+  DrawConfigHeader(kit);
   console.ConsoleWrite(
       "You have not set up your configuration yet or your .CFG file is "
       "missing....");

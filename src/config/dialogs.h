@@ -26,8 +26,9 @@ extern const std::string_view kConfigNoticeLine;
 // The 80-character banner of the configuration screens.
 extern const std::string_view kConfigBanner;
 
-// Step H of both dialogs (and of the run's change question screen): banner
-// on row 1, notice on row 2, a double line on row 3, cursor to (1,5).
+// The header of the configuration screens, drawn first by both dialogs and
+// by the run's change question: the banner on row 1, the notice on row 2, a
+// double line on row 3; leaves the console in white on blue at (1,5).
 void DrawConfigHeader(WindowKit& kit);
 
 }  // namespace trwk

@@ -121,7 +121,7 @@ void WindowKit::GrowFilledBox(int x1, int y1, int x2, int y2, int fg, int bg,
 
 void WindowKit::OpenWindow(int x1, int y1, int x2, int y2, int fg, int bg,
                            int style) {
-  saved_under_window_ = screen();
+  // No window is ever closed, so what it covers is not kept.
   GrowFilledBox(x1, y1, x2, y2, fg, bg, style);
 }
 

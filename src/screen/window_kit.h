@@ -60,9 +60,6 @@ class WindowKit {
 
   Console& console_;
   bool last_key_extended_ = false;
-  // The cells and cursor that the last OpenWindow covered; no window is
-  // ever closed, so they are only kept.
-  TextScreen saved_under_window_;
 };
 
 // The key code of an extended key with scan code s, or -1 when the key is

@@ -9,6 +9,7 @@
 #include "base/run_end.h"
 #include "config/config_file.h"
 #include "dosfs/host_files.h"
+#include "support/run_end_of.h"
 #include "support/temp_tree.h"
 
 namespace trwk::testing {
@@ -26,13 +27,7 @@ class HostConfigFileTest : public ::testing::Test {
   // The exit code and report of a load that ends the run.
   RunEnded FailingLoad() {
     ConfigRecord record;
-    try {
-      LoadConfig(*files_, &record);
-    } catch (const RunEnded& end) {
-      return end;
-    }
-    ADD_FAILURE() << "the load went through";
-    return {};
+    return RunEndOf([&] { LoadConfig(*files_, &record); });
   }
 
   TempTree tree_;

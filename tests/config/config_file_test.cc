@@ -8,6 +8,7 @@
 
 #include "base/run_end.h"
 #include "support/memory_file_system.h"
+#include "support/run_end_of.h"
 
 namespace trwk::testing {
 namespace {
@@ -194,17 +195,15 @@ TEST(ConfigFileFailureTest, EndsTheRunWithTheErrorReport) {
     const std::string before = fs.Contents("TRWK.CFG");
     ConfigRecord record;
     record.SetLogName("MAILER");
-    try {
+    const RunEnded end = RunEndOf([&] {
       if (c.save) {
         SaveConfig(fs, record);
       } else {
         LoadConfig(fs, &record);
       }
-      ADD_FAILURE() << "the run went on";
-    } catch (const RunEnded& end) {
-      EXPECT_EQ(end.exit_code, c.exit_code);
-      EXPECT_EQ(end.trailer, c.trailer);
-    }
+    });
+    EXPECT_EQ(end.exit_code, c.exit_code);
+    EXPECT_EQ(end.trailer, c.trailer);
     // A failed save leaves the old file whole; a failed load leaves the
     // record as it was.
     EXPECT_EQ(fs.Contents("TRWK.CFG"), before);

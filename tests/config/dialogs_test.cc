@@ -7,6 +7,7 @@
 #include "base/run_end.h"
 #include "config/config_file.h"
 #include "support/memory_file_system.h"
+#include "support/run_end_of.h"
 #include "support/screen_rig.h"
 #include "support/screen_text.h"
 
@@ -43,18 +44,18 @@ class DialogTest : public ::testing::Test {
 
   // Runs a dialog; a script that runs out fails the test.
   void RunFirstTime(std::string_view start_directory) {
-    try {
-      FirstTimeSetup(rig_.kit, fs_, start_directory, &record_);
-    } catch (const RunEnded& end) {
-      FAIL() << "the run ended with " << end.exit_code;
-    }
+    EXPECT_EQ(RunEndOf([&] {
+                FirstTimeSetup(rig_.kit, fs_, start_directory, &record_);
+              }).exit_code,
+              kStepReturned)
+        << "the run ended";
   }
   void RunChange(std::string_view start_directory) {
-    try {
-      ChangeConfiguration(rig_.kit, fs_, start_directory, &record_);
-    } catch (const RunEnded& end) {
-      FAIL() << "the run ended with " << end.exit_code;
-    }
+    EXPECT_EQ(RunEndOf([&] {
+                ChangeConfiguration(rig_.kit, fs_, start_directory, &record_);
+              }).exit_code,
+              kStepReturned)
+        << "the run ended";
   }
   void Store(const ConfigRecord& record) {
     fs_.AddFile("TRWK.CFG", Image(record));
@@ -265,13 +266,10 @@ TEST_F(DialogTest, ChangeShowsEmptyPathAsCurrentDirectory) {
 
 TEST_F(DialogTest, ChangeOfAReadOnlyFileEndsTheRun) {
   fs_.AddFile("TRWK.CFG", Image(ConfigRecord()), dos_attr::kReadOnly);
-  try {
-    ChangeConfiguration(rig_.kit, fs_, "C:\\MAIL", &record_);
-    FAIL() << "the dialog went on";
-  } catch (const RunEnded& end) {
-    EXPECT_EQ(end.exit_code, 5);
-    EXPECT_EQ(end.trailer, "Runtime error 005 at 0001:0030.\r\n");
-  }
+  const RunEnded end = RunEndOf(
+      [&] { ChangeConfiguration(rig_.kit, fs_, "C:\\MAIL", &record_); });
+  EXPECT_EQ(end.exit_code, 5);
+  EXPECT_EQ(end.trailer, "Runtime error 005 at 0001:0030.\r\n");
 }
 
 }  // namespace

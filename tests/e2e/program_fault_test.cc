@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -168,7 +169,7 @@ TEST_P(DiskFullTest, EndsWithItsErrorAndKeepsTheOldFiles) {
       disk, "size=64k",
       [&]() -> std::string {
         for (const auto& [name, contents] : c.before) {
-          child_run_internal::WriteWhole(disk + "/" + name, contents);
+          WriteWhole(disk + "/" + name, contents);
         }
         if (c.state == Disk::kWriteProtected) {
           return mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY,
@@ -280,7 +281,7 @@ TEST(ProgramFaultTest, DiskFullWhileWritingRequestRecords) {
   const PrivateDiskOutcome outcome = RunOnPrivateDisk(
       disk, "size=64k",
       [&]() -> std::string {
-        child_run_internal::WriteWhole(disk + "/TRWK.CFG", kOldSettings);
+        WriteWhole(disk + "/TRWK.CFG", kOldSettings);
         // One page left: the header and the first records fit in it.
         return FillDisk(disk, 1) ? "" : "cannot fill the disk";
       },

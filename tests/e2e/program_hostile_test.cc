@@ -10,11 +10,15 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "e2e/faults/child_run.h"
@@ -406,7 +410,7 @@ TEST_P(BigTreeTest, IsWalkedToTheLog) {
       tree, "size=64m,nr_inodes=0",
       [&]() -> std::string {
         const std::string empty = tree + "/EMPTY";
-        child_run_internal::WriteWhole(empty, "");
+        WriteWhole(empty, "");
         for (int d = 0; d < c.directories; ++d) {
           const std::string dir = tree + "/D" + std::to_string(d);
           if (mkdir(dir.c_str(), 0755) != 0) return "cannot make " + dir;
@@ -414,11 +418,11 @@ TEST_P(BigTreeTest, IsWalkedToTheLog) {
           if (!problem.empty()) return problem;
           // The log in the middle of the walk, among names like its own.
           if (d == c.directories / 2) {
-            child_run_internal::WriteWhole(dir + "/DBRIDGE.LOG", kCall);
+            WriteWhole(dir + "/DBRIDGE.LOG", kCall);
             for (const char* near :
                  {"DBRIDGE.LO", "DBRIDGE.LOGX", "XDBRIDGE.LOG", "DBRIDGE",
                   "DBRIDGE.LOG.TXT"}) {
-              child_run_internal::WriteWhole(dir + "/" + near, kCall + kCall);
+              WriteWhole(dir + "/" + near, kCall + kCall);
             }
           }
         }
@@ -554,13 +558,12 @@ TEST(ProgramHostileTest, NamesWithEveryByteValue) {
   for (const std::string& name : names) {
     const std::string dir = node.path() + "/" + name;
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0) << name;
-    child_run_internal::WriteWhole(dir + "/DBRIDGE.LOG", kCall);
-    child_run_internal::WriteWhole(dir + "/" + name.substr(0, 200) + ".LOG",
-                                   kCall);
+    WriteWhole(dir + "/DBRIDGE.LOG", kCall);
+    WriteWhole(dir + "/" + name.substr(0, 200) + ".LOG", kCall);
   }
   node.MakeDir("FILES");
   for (const std::string& name : names) {
-    child_run_internal::WriteWhole(node.Path("FILES/" + name), "x");
+    WriteWhole(node.Path("FILES/" + name), "x");
   }
   ChildRun run = RunOn(node);
   run.timeout = std::chrono::seconds(60);

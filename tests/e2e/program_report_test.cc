@@ -18,11 +18,6 @@ namespace {
 constexpr int kRows = 25;
 constexpr int kColumns = 80;
 
-std::string SourceDir() {
-  const char* dir = std::getenv("TRWK_SOURCE_DIR");
-  return dir != nullptr ? dir : TRWK_SOURCE_PATH;
-}
-
 TEST(ProgramReportTest, ReportOnTheTerminalIsTheExportedPicture) {
   TempDir node;
   SessionOptions options = ProgramOnNode(node);

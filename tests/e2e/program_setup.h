@@ -32,13 +32,16 @@ inline std::string ConfigRecordBytes(std::string_view log_name,
   return record;
 }
 
+// The program under test and the source tree, as the build names them.
+inline std::string ProgramPath() { return TRWK_BINARY; }
+inline std::string SourceDir() { return TRWK_SOURCE_DIR; }
+
 // A node in a temporary directory: drive C: is its root, the program runs
 // in C:\MAIL.
 inline SessionOptions ProgramOnNode(const TempDir& node) {
   node.MakeDir("MAIL");
   SessionOptions options;
-  const char* binary = std::getenv("TRWK_BINARY");
-  options.program = binary != nullptr ? binary : TRWK_BINARY_PATH;
+  options.program = ProgramPath();
   options.working_dir = node.Path("MAIL");
   options.env = {{"TRWK_DRIVE_C", node.path()}};
   return options;

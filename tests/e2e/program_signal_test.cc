@@ -65,11 +65,6 @@ constexpr int kFreqHeaderLines = 5;
 // directories take several seconds.
 constexpr milliseconds kRunTimeout{90000};
 
-std::string SourceDir() {
-  const char* dir = std::getenv("TRWK_SOURCE_DIR");
-  return dir != nullptr ? dir : TRWK_SOURCE_PATH;
-}
-
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -192,8 +187,7 @@ class Node {
 
   SessionOptions Options(bool real_time) const {
     SessionOptions options;
-    const char* binary = std::getenv("TRWK_BINARY");
-    options.program = binary != nullptr ? binary : TRWK_BINARY_PATH;
+    options.program = ProgramPath();
     options.working_dir = dir_.Path("MAIL");
     options.env = {{"TRWK_DRIVE_C", dir_.path()}};
     options.env.emplace_back("TZ", "UTC");

@@ -25,23 +25,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The program and its environment as execve wants them, built before the
-// fork (nothing may be allocated between fork and exec).
-struct ExecImage {
-  std::vector<std::string> argv_store;
-  std::vector<std::string> env_store;
-  std::vector<char*> argv;
-  std::vector<char*> envp;
-  std::string working_dir;
-
-  void Seal() {
-    for (std::string& s : argv_store) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    for (std::string& s : env_store) envp.push_back(s.data());
-    envp.push_back(nullptr);
-  }
-};
-
 std::string FakeTimeLibrary() {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -52,39 +35,22 @@ std::string FakeTimeLibrary() {
   throw std::runtime_error("libfaketime is not installed (Debian: faketime)");
 }
 
-void SetVar(std::vector<std::pair<std::string, std::string>>* env,
-            const std::string& name, const std::string& value) {
-  for (auto& [n, v] : *env) {
-    if (n == name) {
-      v = value;
-      return;
-    }
+std::vector<std::string> CommandLine(const SessionOptions& options) {
+  if (options.program.empty()) {
+    throw std::runtime_error("no program to start");
   }
-  env->emplace_back(name, value);
+  std::vector<std::string> argv = {options.program};
+  argv.insert(argv.end(), options.args.begin(), options.args.end());
+  return argv;
 }
 
-ExecImage MakeImage(const SessionOptions& options, bool with_terminal) {
-  ExecImage image;
-  std::string program = options.program;
-  if (program.empty()) {
-    const char* from_env = std::getenv("TRWK_BINARY");
-    if (from_env == nullptr || *from_env == '\0') {
-      throw std::runtime_error("TRWK_BINARY is not set");
-    }
-    program = from_env;
-  }
-  image.argv_store.push_back(program);
-  for (const std::string& a : options.args) image.argv_store.push_back(a);
-  image.working_dir = options.working_dir;
-
-  std::vector<std::pair<std::string, std::string>> env = {
-      {"PATH", "/usr/local/bin:/usr/bin:/bin"},
-      {"LANG", "C.UTF-8"},
-      {"HOME", options.working_dir.empty() ? "/tmp" : options.working_dir},
-  };
+Environment SessionEnvironment(const SessionOptions& options,
+                               bool with_terminal) {
+  Environment env = CleanEnvironment(
+      options.working_dir.empty() ? "/tmp" : options.working_dir);
   if (with_terminal) env.emplace_back("TERM", options.term);
-  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-    if (const char* value = std::getenv(name)) env.emplace_back(name, value);
+  if (const char* value = std::getenv("ASAN_OPTIONS")) {
+    env.emplace_back("ASAN_OPTIONS", value);
   }
   if (!options.fake_time.empty()) {
     SetVar(&env, "LD_PRELOAD", FakeTimeLibrary());
@@ -97,37 +63,21 @@ ExecImage MakeImage(const SessionOptions& options, bool with_terminal) {
            asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0");
   }
   for (const auto& [name, value] : options.env) SetVar(&env, name, value);
-  for (const auto& [name, value] : env) {
-    image.env_store.push_back(name + "=" + value);
-  }
-  image.Seal();
-  return image;
+  return env;
 }
 
 // In the child, after fork: signals as a freshly started program has them,
 // then exec. Only async-signal-safe calls.
-[[noreturn]] void ExecProgram(const ExecImage& image) {
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGHUP, SIGPIPE,
-                  SIGTERM, SIGWINCH, SIGCONT}) {
-    signal(sig, SIG_DFL);
-  }
-  rlimit no_core{0, 0};
-  setrlimit(RLIMIT_CORE, &no_core);
-  if (!image.working_dir.empty() && chdir(image.working_dir.c_str()) != 0) {
+[[noreturn]] void ExecProgram(const ExecImage& image,
+                              const std::string& working_dir) {
+  ResetSignalsForExec();
+  if (!working_dir.empty() && chdir(working_dir.c_str()) != 0) {
     _exit(126);
   }
-  execve(image.argv[0], image.argv.data(), image.envp.data());
+  execve(image.path(), image.argv(), image.envp());
   static const char kMessage[] = "e2e: cannot start the program\n";
   (void)!write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
   _exit(127);
-}
-
-ExitStatus FromWaitStatus(int status) {
-  if (WIFEXITED(status)) return ExitStatus::Code(WEXITSTATUS(status));
-  return ExitStatus::KilledBy(WTERMSIG(status));
 }
 
 void WriteAllTo(int fd, std::string_view bytes) {
@@ -142,12 +92,6 @@ void WriteAllTo(int fd, std::string_view bytes) {
 }
 
 }  // namespace
-
-std::string ExitStatus::Describe() const {
-  if (exited) return "exit code " + std::to_string(code);
-  return "killed by signal " + std::to_string(signal) + " (" +
-         strsignal(signal) + ")";
-}
 
 std::string_view KeyBytes(Key key) {
   switch (key) {
@@ -209,7 +153,8 @@ std::string AltKey(char c) { return std::string("\x1b") + c; }
 
 PtySession::PtySession(SessionOptions options)
     : screen_(options.rows, options.columns) {
-  const ExecImage image = MakeImage(options, true);
+  const ExecImage image(CommandLine(options),
+                        SessionEnvironment(options, true));
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.columns);
@@ -237,7 +182,7 @@ PtySession::PtySession(SessionOptions options)
       setpgid(0, 0);
       signal(SIGTTOU, SIG_IGN);
       tcsetpgrp(STDIN_FILENO, getpid());
-      ExecProgram(image);
+      ExecProgram(image, options.working_dir);
     }
     setpgid(program, program);
     signal(SIGTTOU, SIG_IGN);
@@ -475,7 +420,8 @@ void TempDir::MakeDir(std::string_view relative) const {
 
 UnattendedResult RunUnattended(const SessionOptions& options,
                                std::string_view input, milliseconds timeout) {
-  const ExecImage image = MakeImage(options, false);
+  const ExecImage image(CommandLine(options),
+                        SessionEnvironment(options, false));
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||
       pipe2(err_pipe, O_CLOEXEC) != 0) {
@@ -488,7 +434,7 @@ UnattendedResult RunUnattended(const SessionOptions& options,
     dup2(in_pipe[0], STDIN_FILENO);
     dup2(out_pipe[1], STDOUT_FILENO);
     dup2(err_pipe[1], STDERR_FILENO);
-    ExecProgram(image);
+    ExecProgram(image, options.working_dir);
   }
   close(in_pipe[0]);
   close(out_pipe[1]);

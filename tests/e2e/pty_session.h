@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/child_launch.h"
 #include "e2e/vt_screen.h"
 
 namespace trwk::e2e {
@@ -22,20 +23,9 @@ using std::chrono::milliseconds;
 // Generous: the sanitizer builds run several times slower.
 inline constexpr milliseconds kDefaultTimeout{15000};
 
-// How a program ended.
-struct ExitStatus {
-  bool exited = false;  // by exit(); otherwise killed by `signal`
-  int code = 0;
-  int signal = 0;
-  std::string Describe() const;
-  friend bool operator==(const ExitStatus&, const ExitStatus&) = default;
-  static ExitStatus Code(int code) { return {true, code, 0}; }
-  static ExitStatus KilledBy(int sig) { return {false, 0, sig}; }
-};
-
 // How to start the program under test.
 struct SessionOptions {
-  std::string program;  // empty: $TRWK_BINARY
+  std::string program;  // the program to start; must be given
   std::vector<std::string> args;
   std::string working_dir;  // empty: the test's current directory
   // Added to a small clean environment (PATH, HOME, TERM, LANG, and the

@@ -24,17 +24,13 @@
 #include <string_view>
 #include <vector>
 
+#include "e2e/program_setup.h"
 #include "e2e/pty_session.h"
 
 namespace trwk::e2e {
 
 // The clock of every whole run: a Tuesday morning.
 inline constexpr std::string_view kRunMoment = "1993-07-06 09:30:00";
-
-inline std::string SourceDir() {
-  const char* dir = std::getenv("TRWK_SOURCE_DIR");
-  return dir != nullptr ? dir : TRWK_SOURCE_PATH;
-}
 
 inline std::string GoldenPath(std::string_view name) {
   return SourceDir() + "/tests/e2e/golden/" + std::string(name);

@@ -15,8 +15,7 @@ namespace {
 
 SessionOptions Probe(std::string term = "xterm-256color") {
   SessionOptions options;
-  const char* probe = std::getenv("TRWK_PROBE");
-  options.program = probe != nullptr ? probe : TRWK_PROBE_PATH;
+  options.program = TRWK_PROBE;
   options.term = std::move(term);
   return options;
 }

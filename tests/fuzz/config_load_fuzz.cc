@@ -27,13 +27,16 @@
 #include "screen/console.h"
 #include "screen/window_kit.h"
 #include "support/memory_file_system.h"
+#include "support/run_end_of.h"
 #include "support/scripted_terminal.h"
 
 namespace {
 
 using trwk::ConfigRecord;
 using trwk::RunEnded;
+using trwk::testing::kStepReturned;
 using trwk::testing::MemoryFileSystem;
+using trwk::testing::RunEndOf;
 
 constexpr char kStartDirectory[] = "C:\\MAIL";
 
@@ -69,9 +72,8 @@ void CheckLoad(std::string_view contents) {
   FUZZ_CHECK(trwk::ConfigFileExists(files, trwk::kConfigFileName));
 
   ConfigRecord record;
-  try {
-    trwk::LoadConfig(files, &record);
-  } catch (const RunEnded& end) {
+  const RunEnded end = RunEndOf([&] { trwk::LoadConfig(files, &record); });
+  if (end.exit_code != kStepReturned) {
     FUZZ_CHECK(contents.size() < ConfigRecord::kSize);
     FUZZ_CHECK(end.exit_code == 100);
     FUZZ_CHECK(end.trailer == "Runtime error 100 at 0001:0050.\r\n");
@@ -132,9 +134,9 @@ void CheckChangeDialog(std::string_view contents) {
   trwk::Console console(screen, terminal, break_flag);
   trwk::WindowKit kit(console);
   ConfigRecord record;
-  try {
-    trwk::ChangeConfiguration(kit, files, kStartDirectory, &record);
-  } catch (const RunEnded& end) {
+  const RunEnded end = RunEndOf(
+      [&] { trwk::ChangeConfiguration(kit, files, kStartDirectory, &record); });
+  if (end.exit_code != kStepReturned) {
     // Only the keys running out (or a typed break) end it.
     FUZZ_CHECK(end.exit_code == 255);
     FUZZ_CHECK(files.open_files() == 0);

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "base/run_end.h"
 #include "loganalysis/log_search.h"
 #include "screen/console.h"
 #include "screen/window_kit.h"
+#include "support/run_end_of.h"
 #include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 
@@ -79,12 +79,7 @@ TEST_F(DrivePromptTest, EmptyAnswerAbortsOverTheQuestion) {
   for (const char* keys : {"\r", "\x1B"}) {  // Enter alone, or Esc
     terminal_ = testing::ScriptedTerminal();
     terminal_.Type(keys);
-    try {
-      Prompt();
-      ADD_FAILURE() << "no abort";
-    } catch (const RunEnded& end) {
-      EXPECT_EQ(end.exit_code, 2);
-    }
+    EXPECT_EQ(testing::RunEndOf([&] { Prompt(); }).exit_code, 2);
     ASSERT_EQ(terminal_.pauses(), std::vector<int>{3000});
     const TextScreen& shown = terminal_.screens_at_pauses()[0];
     ExpectTitle(shown);

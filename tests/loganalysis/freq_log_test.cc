@@ -6,6 +6,7 @@
 
 #include "base/run_end.h"
 #include "support/memory_file_system.h"
+#include "support/run_end_of.h"
 #include "support/scripted_terminal.h"
 
 namespace trwk {
@@ -112,15 +113,13 @@ TEST_F(FreqLogTest, RecordFailuresEndTheRunWithTheReport) {
     MemoryFileSystem files("C:\\MAIL");
     ASSERT_TRUE(FreqLogStart(files, clock_, true));
     files.FailNext(c.op, c.error);
-    try {
+    const RunEnded end = testing::RunEndOf([&] {
       FreqLogFile log(files);
       FreqLogRecord(log, "07/05 23:15:05", "Example Board", "1:234/5", "FILES");
       log.Close();
-      ADD_FAILURE() << "no report for " << c.report;
-    } catch (const RunEnded& end) {
-      EXPECT_EQ(end.trailer, c.report);
-      EXPECT_EQ(end.exit_code, c.error);
-    }
+    });
+    EXPECT_EQ(end.trailer, c.report);
+    EXPECT_EQ(end.exit_code, c.error);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/run_end.h"
+#include "support/run_end_of.h"
 
 namespace trwk {
 namespace {
@@ -117,14 +118,12 @@ TEST(LogReaderTest, ReadErrorEndsTheRunWithTheReport) {
   std::string_view line;
   ASSERT_TRUE(reader.Next(&line));
   EXPECT_EQ(line, "one");
-  try {
+  const RunEnded end = testing::RunEndOf([&] {
     while (reader.Next(&line)) {
     }
-    FAIL() << "the read error went unnoticed";
-  } catch (const RunEnded& end) {
-    EXPECT_EQ(end.exit_code, 152);
-    EXPECT_EQ(end.trailer, "Runtime error 152 at 0003:0050.\r\n");
-  }
+  });
+  EXPECT_EQ(end.exit_code, 152) << "the read error went unnoticed";
+  EXPECT_EQ(end.trailer, "Runtime error 152 at 0003:0050.\r\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "screen/console.h"
 #include "screen/window_kit.h"
 #include "support/memory_file_system.h"
+#include "support/run_end_of.h"
 #include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 
@@ -33,13 +34,10 @@ class ScanLogTest : public ::testing::Test {
 
   // The exit code of a run the scan ended, or -1 when it returned.
   int Scan(std::string_view log_path = kLogPath) {
-    try {
-      ScanLog(kit_, files_, clock_, log_path, &call_, &counters_);
-    } catch (const RunEnded& end) {
-      trailer_ = end.trailer;
-      return end.exit_code;
-    }
-    return -1;
+    const RunEnded end = testing::RunEndOf(
+        [&] { ScanLog(kit_, files_, clock_, log_path, &call_, &counters_); });
+    trailer_ = end.trailer;
+    return end.exit_code;
   }
 
   std::string Row7() const { return RowText(screen_, 7); }
@@ -134,12 +132,10 @@ TEST_F(ScanLogTest, FreqLogThatCannotBeStartedAborts) {
     MemoryFileSystem files("C:\\MAIL");
     files.AddFile(kLogPath, "07/05 23:15:03  Modem reports: CONNECT 2400\r\n");
     files.FailNext(op, dos_error::kAccessDenied);
-    try {
-      ScanLog(kit_, files, clock_, kLogPath, &call_, &counters_);
-      ADD_FAILURE() << "no abort";
-    } catch (const RunEnded& end) {
-      EXPECT_EQ(end.exit_code, 1);
-    }
+    EXPECT_EQ(testing::RunEndOf([&] {
+                ScanLog(kit_, files, clock_, kLogPath, &call_, &counters_);
+              }).exit_code,
+              1);
     EXPECT_EQ(counters_, SpeedCounters{});
     EXPECT_EQ(files.open_files(), 0);  // the log was closed again
   }

@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "base/run_end.h"
 #include "dosfs/host_files.h"
 #include "loganalysis/log_search.h"
 #include "loganalysis/scan_log.h"
 #include "screen/console.h"
 #include "screen/window_kit.h"
+#include "support/run_end_of.h"
 #include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_tree.h"
@@ -58,15 +58,14 @@ class SearchAndScanTest : public ::testing::Test {
   // The run's exit code when a step ended it, -1 when the scan returned.
   int Run(std::string_view keys) {
     terminal_.Type(keys);
-    try {
-      std::string log_name;
-      DrivePrompt(kit_, clock_, "Dbridge", &counters_, &scan_root_, &log_name);
-      SearchDirectory(*files_, log_name, &scan_root_, &log_path_);
-      ScanLog(kit_, *files_, clock_, log_path_, &call_, &counters_);
-    } catch (const RunEnded& end) {
-      return end.exit_code;
-    }
-    return -1;
+    return testing::RunEndOf([&] {
+             std::string log_name;
+             DrivePrompt(kit_, clock_, "Dbridge", &counters_, &scan_root_,
+                         &log_name);
+             SearchDirectory(*files_, log_name, &scan_root_, &log_path_);
+             ScanLog(kit_, *files_, clock_, log_path_, &call_, &counters_);
+           })
+        .exit_code;
   }
 
   testing::TempTree tree_;

@@ -7,6 +7,7 @@
 #include "report/ansi_export.h"
 #include "report/report_samples.h"
 #include "support/memory_file_system.h"
+#include "support/run_end_of.h"
 #include "support/temp_tree.h"
 
 namespace trwk {
@@ -75,16 +76,11 @@ TEST(ExportScreenToAnsiTest, FailureEndsTheRunWithTheErrorReport) {
     files.AddFile("C:\\BBS\\TRWK.ANS", "old picture");
     files.set_free_space(c.free_space);
     if (c.error != 0) files.FailNext(c.op, c.error);
-    int exit_code = -1;
-    std::string trailer;
-    try {
+    const RunEnded end = testing::RunEndOf([&] {
       ExportScreenToAnsi(testing::SampleReportScreen(), files, c.target);
-    } catch (const RunEnded& end) {
-      exit_code = end.exit_code;
-      trailer = end.trailer;
-    }
-    EXPECT_EQ(exit_code, c.exit_code);
-    EXPECT_EQ(trailer, c.trailer);
+    });
+    EXPECT_EQ(end.exit_code, c.exit_code);
+    EXPECT_EQ(end.trailer, c.trailer);
     EXPECT_EQ(files.Contents("C:\\BBS\\TRWK.ANS"), "old picture");
   }
 }
@@ -109,14 +105,10 @@ TEST(ExportScreenToAnsiTest, ReplacesAFileOnARealDrive) {
   }
   EXPECT_EQ(entries, 1);
 
-  int exit_code = -1;
-  try {
-    ExportScreenToAnsi(screen, *files, "C:\\NOWHERE\\TRWK.ANS");
-  } catch (const RunEnded& end) {
-    exit_code = end.exit_code;
-    EXPECT_EQ(end.trailer, "Runtime error 003 at 0004:0010.\r\n");
-  }
-  EXPECT_EQ(exit_code, 3);
+  const RunEnded end = testing::RunEndOf(
+      [&] { ExportScreenToAnsi(screen, *files, "C:\\NOWHERE\\TRWK.ANS"); });
+  EXPECT_EQ(end.trailer, "Runtime error 003 at 0004:0010.\r\n");
+  EXPECT_EQ(end.exit_code, 3);
 }
 
 }  // namespace

@@ -71,10 +71,7 @@ inline TextScreen AllAttributesScreen() {
 
 // The folder of this file in the source tree.
 inline std::filesystem::path ReportTestDir() {
-  if (const char* source = std::getenv("TRWK_SOURCE_DIR")) {
-    return std::filesystem::path(source) / "tests" / "report";
-  }
-  return std::filesystem::path(__FILE__).parent_path();
+  return std::filesystem::path(TRWK_SOURCE_DIR) / "tests" / "report";
 }
 
 }  // namespace trwk::testing

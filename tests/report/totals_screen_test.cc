@@ -7,6 +7,7 @@
 
 #include "base/run_end.h"
 #include "report/report_desk.h"
+#include "support/run_end_of.h"
 
 namespace trwk {
 namespace {
@@ -185,14 +186,10 @@ TEST(TotalsScreenAbortTest, NoConnectionsAbortsBeforeDrawing) {
   ReportDesk desk;
   SpeedPercents percents{};
   percents[0].rounded = 77;  // must stay as it was
-  int exit_code = -1;
-  try {
-    ShowConnectionTotals(desk.kit, SpeedCounters{}, &percents);
-  } catch (const RunEnded& end) {
-    exit_code = end.exit_code;
-    EXPECT_EQ(end.trailer, "");
-  }
-  EXPECT_EQ(exit_code, 4);
+  const RunEnded end = testing::RunEndOf(
+      [&] { ShowConnectionTotals(desk.kit, SpeedCounters{}, &percents); });
+  EXPECT_EQ(end.trailer, "");
+  EXPECT_EQ(end.exit_code, 4);
   EXPECT_EQ(percents[0].rounded, 77);
   EXPECT_EQ(desk.terminal.pauses(), std::vector<int>{3000});
   EXPECT_EQ(desk.terminal.animation_steps(), 0) << "no totals box";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/run_end.h"
+#include "support/run_end_of.h"
 #include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 
@@ -245,13 +246,9 @@ TEST_F(ConsoleTest, BreakEndsTheRunAtTheNextConsoleOperation) {
     console_.ClearScreen();
     terminal_.Type("typed ahead");
     break_flag_.Set();
-    try {
-      c.operation(console_);
-      ADD_FAILURE() << c.what << " did not end the run";
-    } catch (const RunEnded& end) {
-      EXPECT_EQ(end.exit_code, 255) << c.what;
-      EXPECT_EQ(end.trailer, "^C\r\n") << c.what;
-    }
+    const RunEnded end = testing::RunEndOf([&] { c.operation(console_); });
+    EXPECT_EQ(end.exit_code, 255) << c.what;
+    EXPECT_EQ(end.trailer, "^C\r\n") << c.what;
     EXPECT_EQ(terminal_.keys_left(), 0u) << "the keyboard buffer is emptied";
     EXPECT_EQ(screen_.At(1, 1).ch, ' ') << "nothing more is written";
     break_flag_.Clear();
