@@ -175,10 +175,24 @@ TEST_F(RunTest, Aborts) {
     const char* message;
     int message_column;
   } cases[] = {
-      {"empty drive", kLog, "\r", 2, "Invalid Drive!  Program Aborting.", 24},
-      {"no log", nullptr, "c\r", 1, "Can't find log!.  Program Aborting.", 23},
-      {"no connects", "07/05 23:14:58  Incoming call\r\n", "c\r", 4,
-       "No connects found!  Program Aborting.", 22},
+      {.name = "empty drive",
+       .log = kLog,
+       .keys = "\r",
+       .exit_code = 2,
+       .message = "Invalid Drive!  Program Aborting.",
+       .message_column = 24},
+      {.name = "no log",
+       .log = nullptr,
+       .keys = "c\r",
+       .exit_code = 1,
+       .message = "Can't find log!.  Program Aborting.",
+       .message_column = 23},
+      {.name = "no connects",
+       .log = "07/05 23:14:58  Incoming call\r\n",
+       .keys = "c\r",
+       .exit_code = 4,
+       .message = "No connects found!  Program Aborting.",
+       .message_column = 22},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -149,12 +149,24 @@ TEST_F(ConfigurationStepTest, UnloadableFileEndsTheRun) {
     int exit_code;
     const char* trailer;
   } cases[] = {
-      {"read-only, no change", "n\r", dos_attr::kReadOnly, 45, 5,
-       "Runtime error 005 at 0001:0030.\r\n"},
-      {"read-only, change", "y\r", dos_attr::kReadOnly, 45, 5,
-       "Runtime error 005 at 0001:0030.\r\n"},
-      {"44 bytes, no change", "\r", dos_attr::kArchive, 44, 100,
-       "Runtime error 100 at 0001:0050.\r\n"},
+      {.what = "read-only, no change",
+       .answer = "n\r",
+       .attr = dos_attr::kReadOnly,
+       .size = 45,
+       .exit_code = 5,
+       .trailer = "Runtime error 005 at 0001:0030.\r\n"},
+      {.what = "read-only, change",
+       .answer = "y\r",
+       .attr = dos_attr::kReadOnly,
+       .size = 45,
+       .exit_code = 5,
+       .trailer = "Runtime error 005 at 0001:0030.\r\n"},
+      {.what = "44 bytes, no change",
+       .answer = "\r",
+       .attr = dos_attr::kArchive,
+       .size = 44,
+       .exit_code = 100,
+       .trailer = "Runtime error 100 at 0001:0050.\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

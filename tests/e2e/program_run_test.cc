@@ -172,12 +172,27 @@ TEST(ProgramRunTest, AbortsShowTheirBoxAndExitCode) {
     int exit_code;
     bool scanned;  // DBFreq.log made anew
   } cases[] = {
-      {"empty drive answer", "", "", "Invalid Drive!  Program Aborting.", 24, 2,
-       false},
-      {"no log on the drive", "", "c", "Can't find log!.  Program Aborting.",
-       23, 1, false},
-      {"no connects", no_connects, "c", "No connects found!  Program Aborting.",
-       22, 4, true},
+      {.what = "empty drive answer",
+       .log = "",
+       .drive = "",
+       .message = "Invalid Drive!  Program Aborting.",
+       .column = 24,
+       .exit_code = 2,
+       .scanned = false},
+      {.what = "no log on the drive",
+       .log = "",
+       .drive = "c",
+       .message = "Can't find log!.  Program Aborting.",
+       .column = 23,
+       .exit_code = 1,
+       .scanned = false},
+      {.what = "no connects",
+       .log = no_connects,
+       .drive = "c",
+       .message = "No connects found!  Program Aborting.",
+       .column = 22,
+       .exit_code = 4,
+       .scanned = true},
   };
   const std::string earlier_freq_log = "yesterday's requests\r\n";
   for (const Case& c : cases) {

@@ -106,11 +106,31 @@ TEST(ProgramUnattendedTest, KeysFromStandardInput) {
     std::string_view out;
     bool report;
   } cases[] = {
-      {"Enter as CR", "n\rc\r", 0, "", true},
-      {"Enter as LF", "n\nc\n", 0, "", true},
-      {"Enter as CR LF", "n\r\nc\r\n", 0, "", true},
-      {"empty drive answer", "n\r\r", 2, "", false},
-      {"keys end at the drive question", "n\r", 255, "^C\r\n", false},
+      {.what = "Enter as CR",
+       .keys = "n\rc\r",
+       .exit_code = 0,
+       .out = "",
+       .report = true},
+      {.what = "Enter as LF",
+       .keys = "n\nc\n",
+       .exit_code = 0,
+       .out = "",
+       .report = true},
+      {.what = "Enter as CR LF",
+       .keys = "n\r\nc\r\n",
+       .exit_code = 0,
+       .out = "",
+       .report = true},
+      {.what = "empty drive answer",
+       .keys = "n\r\r",
+       .exit_code = 2,
+       .out = "",
+       .report = false},
+      {.what = "keys end at the drive question",
+       .keys = "n\r",
+       .exit_code = 255,
+       .out = "^C\r\n",
+       .report = false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -84,25 +84,27 @@ TEST_P(BarsTest, DrawsEachBarInItsColour) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bars, BarsTest,
-    ::testing::Values(
-        BarsCase{"ThirdAndTwoThirds",
-                 {33, 0, 0, 0, 0, 67},
-                 178,
-                 178,
-                 {21, 0, 0, 0, 0, 42}},
-        // 25 ends just left of the 25% mark; 100 at column 70.
-        BarsCase{
-            "EveryRow", {1, 5, 6, 25, 100, 11}, 219, 219, {3, 3, 6, 15, 60, 9}},
-        BarsCase{"HighBitsOfGraphCharIgnored",
-                 {0, 0, 0, 0, 50, 50},
-                 434,
-                 178,
-                 {0, 0, 0, 0, 30, 30}},
-        BarsCase{"NegativeGraphChar",
-                 {100, 0, 0, 0, 0, 0},
-                 -78,
-                 178,
-                 {60, 0, 0, 0, 0, 0}}),
+    ::testing::Values(BarsCase{.name = "ThirdAndTwoThirds",
+                               .rounded = {33, 0, 0, 0, 0, 67},
+                               .graph_char = 178,
+                               .bar_char = 178,
+                               .lengths = {21, 0, 0, 0, 0, 42}},
+                      // 25 ends just left of the 25% mark; 100 at column 70.
+                      BarsCase{.name = "EveryRow",
+                               .rounded = {1, 5, 6, 25, 100, 11},
+                               .graph_char = 219,
+                               .bar_char = 219,
+                               .lengths = {3, 3, 6, 15, 60, 9}},
+                      BarsCase{.name = "HighBitsOfGraphCharIgnored",
+                               .rounded = {0, 0, 0, 0, 50, 50},
+                               .graph_char = 434,
+                               .bar_char = 178,
+                               .lengths = {0, 0, 0, 0, 30, 30}},
+                      BarsCase{.name = "NegativeGraphChar",
+                               .rounded = {100, 0, 0, 0, 0, 0},
+                               .graph_char = -78,
+                               .bar_char = 178,
+                               .lengths = {60, 0, 0, 0, 0, 0}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A bar character that is a console control code acts as one: nothing is
