@@ -106,13 +106,15 @@ TEST(ProgramUnattendedTest, KeysFromStandardInput) {
     std::string_view keys;
     int exit_code;
     std::string_view out;
+    std::string_view err;
     bool report;
   } cases[] = {
-      {"Enter as CR", "n\rc\r", 0, "", true},
-      {"Enter as LF", "n\nc\n", 0, "", true},
-      {"Enter as CR LF", "n\r\nc\r\n", 0, "", true},
-      {"empty drive answer", "n\r\r", 2, "", false},
-      {"keys end at the drive question", "n\r", 255, "^C\r\n", false},
+      {"Enter as CR", "n\rc\r", 0, "", "", true},
+      {"Enter as LF", "n\nc\n", 0, "", "", true},
+      {"Enter as CR LF", "n\r\nc\r\n", 0, "", "", true},
+      {"empty drive answer", "n\r\r", 2, "",
+       "tarnowick: invalid drive: no drive letter was given\n", false},
+      {"keys end at the drive question", "n\r", 255, "^C\r\n", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -126,7 +128,7 @@ TEST(ProgramUnattendedTest, KeysFromStandardInput) {
         << result.status.Describe() << "\n"
         << result.err;
     EXPECT_EQ(Printable(result.out), Printable(c.out));
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, c.err);
     if (c.report) {
       ExpectTheFirstRunsFiles(node);
     } else {
@@ -203,6 +205,19 @@ TEST(ProgramUnattendedTest, CronRunNeedsNoKeys) {
     files[run]["DBFreq.log"] = WithRunTimeFixed(files[run]["DBFreq.log"]);
   }
   EXPECT_EQ(files[0], files[1]);
+  // No log on the drive: the abort's exit code, and one line that says so.
+  {
+    TempDir node;
+    node.Write("BBS/TRWK.CFG", ReadGolden("TRWK.CFG"));
+    const UnattendedResult result =
+        RunFromCron(node, "BBS", {"--keep-config", "--drive=C"});
+    EXPECT_EQ(result.status, ExitStatus::Code(1)) << result.status.Describe();
+    EXPECT_EQ(node.Read("out.txt"), "");
+    EXPECT_EQ(result.err, "tarnowick: can't find Dbridge.log on drive C:\\ (" +
+                              node.path() + ")\n");
+    EXPECT_FALSE(node.Exists("BBS/DBFreq.log"));
+    EXPECT_FALSE(node.Exists("BBS/BULLETIN.ANS"));
+  }
 }
 
 }  // namespace
