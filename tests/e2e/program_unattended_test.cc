@@ -24,20 +24,38 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The README's nightly refresh of the bulletin from cron, for a node in
-// `node`: the working directory /srv/bbs is C:\BBS, where the first run's
-// TRWK.CFG lies, and drive C: /srv/fido is the node with its log.
-std::string ReadmeNightlyCommand(const TempDir& node) {
-  std::string readme;
-  {
-    std::ifstream in(SourceDir() + "/README.md");
-    std::ostringstream text;
-    text << in.rdbuf();
-    readme = text.str();
+// The text of a file of the source tree.
+std::string SourceText(const std::string& relative) {
+  std::ifstream in(SourceDir() + "/" + relative);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The manual page as man(1) shows it to a reader (who copies the example
+// from there, not from the source).
+std::string RenderedManualPage() {
+  const std::string command = "LANG=C.UTF-8 MANWIDTH=120 man -l '" +
+                              SourceDir() + "/doc/tarnowick.1' 2>/dev/null";
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+      text.append(buffer, n);
+    }
+    pclose(pipe);
   }
-  const std::size_t at = readme.find("cd /srv/bbs && printf");
+  return text;
+}
+
+// The nightly refresh of the bulletin from cron as `doc` gives it, for a
+// node in `node`: the working directory /srv/bbs is C:\BBS, where the first
+// run's TRWK.CFG lies, and drive C: /srv/fido is the node with its log.
+std::string NightlyCommand(const std::string& doc, const TempDir& node) {
+  const std::size_t at = doc.find("cd /srv/bbs && ");
   if (at == std::string::npos) return "";
-  std::string command = readme.substr(at, readme.find('\n', at) - at);
+  std::string command = doc.substr(at, doc.find('\n', at) - at);
   for (const auto& [from, to] :
        {std::pair<std::string, std::string>{"/srv/bbs", node.Path("BBS")},
         {"/srv/fido", node.path()}}) {
@@ -61,11 +79,11 @@ void ExpectTheFirstRunsFiles(const TempDir& node) {
   EXPECT_TRUE(MatchesGolden("TRWK.CFG", node.Read("BBS/TRWK.CFG")));
 }
 
-TEST(ProgramUnattendedTest, ReadmeNightlyRunAsWritten) {
+void RunNightlyCommand(const std::string& doc) {
   TempDir node;
   PlantNode(node);
-  const std::string command = ReadmeNightlyCommand(node);
-  ASSERT_NE(command, "") << "no nightly example in README.md";
+  const std::string command = NightlyCommand(doc, node);
+  ASSERT_NE(command, "") << "no nightly example in\n" << doc;
 
   // "tarnowick" is found on the PATH, as when installed: a script that
   // starts the program under test on the fixed clock.
@@ -97,6 +115,21 @@ TEST(ProgramUnattendedTest, ReadmeNightlyRunAsWritten) {
   // A run at the terminal pauses 3 s on the title screen alone.
   EXPECT_LT(took, std::chrono::milliseconds(2500));
   ExpectTheFirstRunsFiles(node);
+}
+
+// The example runs as printed, with nothing on standard input.
+TEST(ProgramUnattendedTest, NightlyRunAsTheDocsGiveIt) {
+  const struct Doc {
+    std::string name;
+    std::string text;
+  } docs[] = {
+      {"README.md", SourceText("README.md")},
+      {"tarnowick.1 as man shows it", RenderedManualPage()},
+  };
+  for (const Doc& doc : docs) {
+    SCOPED_TRACE(doc.name);
+    RunNightlyCommand(doc.text);
+  }
 }
 
 // The same night's run, its output a pipe; and the runs that end early.
