@@ -3,6 +3,8 @@
 #include <exception>
 #include <string>
 
+#include "app/answer_keys.h"
+#include "app/failure_line.h"
 #include "base/colours.h"
 #include "base/exit_codes.h"
 #include "base/limits.h"
@@ -24,6 +26,11 @@ const std::string_view kTitleNotice =
 
 namespace {
 
+// The keys that --keep-config types: N to the change question; Enter at
+// each of the first run's four questions, then Y and Enter to confirm.
+constexpr std::string_view kKeepConfigAnswer = "N\r";
+constexpr std::string_view kTakeDefaultsAnswer = "\r\r\r\rY\r";
+
 void ShowTitleScreen(WindowKit& kit) {
   kit.FillArea(1, 1, kScreenColumns, kScreenRows, kWhite, kBlue);
   kit.DrawBox(1, 1, kScreenColumns, 3, kBrown, kBlack, kBorderDoubleHorizontal);
@@ -31,13 +38,15 @@ void ShowTitleScreen(WindowKit& kit) {
   kit.PutCentred(4, kYellow, kBlue, kTitleNotice);
 }
 
-void ConfigurationStep(WindowKit& kit, FileSystem& files, ProgramState& state) {
+void ConfigurationStep(WindowKit& kit, FileSystem& files, ProgramState& state,
+                       const RunOptions& options, AnswerKeys& answers) {
   Console& console = kit.console();
   if (ConfigFileExists(files, kConfigFileName)) {
     kit.FillArea(1, 1, kScreenColumns, kScreenRows, kWhite, kBlue);
     DrawConfigHeader(kit);
     console.ConsoleWrite(
         "Would you like to change your configuration? (y/N): ");
+    if (options.keep_config) answers.Answer(kKeepConfigAnswer);
     const uint8_t answer = console.ReadAnswerChar();
     if (answer == 'Y' || answer == 'y') {
       ChangeConfiguration(kit, files, state.start_directory, &state.config);
@@ -58,6 +67,7 @@ void ConfigurationStep(WindowKit& kit, FileSystem& files, ProgramState& state) {
   console.ConsoleLineEnd();
   console.Pause(4000);
   kit.FillArea(1, 4, kScreenColumns, kScreenRows, kWhite, kBlue);
+  if (options.keep_config) answers.Answer(kTakeDefaultsAnswer);
   FirstTimeSetup(kit, files, state.start_directory, &state.config);
 }
 
@@ -69,7 +79,8 @@ std::string AnsiTarget(const ConfigRecord& config) {
   return path + "\\" + config.AnsiFile();
 }
 
-void Sequence(Host& host, WindowKit& kit, ProgramState& state) {
+void Sequence(Host& host, WindowKit& kit, ProgramState& state,
+              const RunOptions& options, AnswerKeys& answers) {
   Console& console = kit.console();
   console.ClearScreen();
   ShowTitleScreen(kit);
@@ -79,15 +90,31 @@ void Sequence(Host& host, WindowKit& kit, ProgramState& state) {
   }
   console.Pause(3000);
 
-  ConfigurationStep(kit, host.files, state);
+  ConfigurationStep(kit, host.files, state, options, answers);
 
   std::string log_name;
+  if (options.drive) answers.Answer(std::string(1, *options.drive) + "\r");
   DrivePrompt(kit, host.clock, state.config.LogName(), &state.speed_counters,
               &state.scan_root, &log_name);
   SearchDirectory(host.files, log_name, &state.scan_root, &state.log_path);
-  ScanLog(kit, host.files, host.clock, state.log_path, &state.current_call,
-          &state.speed_counters);
-  ShowConnectionTotals(kit, state.speed_counters, &state.speed_percents);
+  try {
+    ScanLog(kit, host.files, host.clock, state.log_path, &state.current_call,
+            &state.speed_counters);
+  } catch (RunEnded& end) {
+    // The scan is given no log when the walk found none; the walk's
+    // drive and the name it looked for say more.
+    if (!end.failure.what.empty() && state.log_path.empty()) {
+      end.failure.what = "can't find " + log_name + ".log on drive";
+      end.failure.file = state.scan_root;
+    }
+    throw;
+  }
+  try {
+    ShowConnectionTotals(kit, state.speed_counters, &state.speed_percents);
+  } catch (RunEnded& end) {
+    if (!end.failure.what.empty()) end.failure.file = state.log_path;
+    throw;
+  }
   DrawSpeedGraph(console, state.speed_percents, state.config.GraphChar());
   ExportScreenToAnsi(console.screen(), host.files, AnsiTarget(state.config));
   kit.PutCentred(24, kYellow, kBlue, "Program End.");
@@ -96,16 +123,22 @@ void Sequence(Host& host, WindowKit& kit, ProgramState& state) {
 
 }  // namespace
 
-int RunProgram(Host& host, TextScreen& screen, ProgramState& state) {
-  Console console(screen, host.terminal, host.break_flag);
+int RunProgram(Host& host, TextScreen& screen, ProgramState& state,
+               const RunOptions& options) {
+  AnswerKeys answers(host.terminal);
+  Console console(screen, answers, host.break_flag);
   WindowKit kit(console);
   RunEnded ended;
   try {
-    Sequence(host, kit, state);
+    Sequence(host, kit, state, options, answers);
   } catch (const RunEnded& end) {
     ended = end;
   }
   host.terminal.Finish(screen, ended.trailer);
+  const std::string line =
+      FailureLine(ended.failure, host.files, state.start_directory);
+  if (host.errors != nullptr && !line.empty())
+    *host.errors << line << std::flush;
   return ended.exit_code;
 }
 

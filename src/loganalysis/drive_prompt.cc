@@ -36,7 +36,8 @@ void DrivePrompt(WindowKit& kit, Clock& clock, std::string_view config_log_name,
   kit.PutCentred(6, kCyan, kBlue, DateText(clock));
   ReadField(kit, 17, 4, 1, kDrivePromptText, kBorderDoubleHorizontal, &answer);
   if (answer.empty()) {
-    AbortRun(kit, "Invalid Drive!  Program Aborting.", kExitInvalidDrive);
+    AbortRun(kit, "Invalid Drive!  Program Aborting.", kExitInvalidDrive,
+             {"invalid drive: no drive letter was given"});
   }
   if (answer.size() > kMaxAnswer) answer.resize(kMaxAnswer);
 

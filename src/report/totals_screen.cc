@@ -80,7 +80,8 @@ void ShowConnectionTotals(WindowKit& kit, const SpeedCounters& counters,
                           SpeedPercents* percents) {
   const int64_t total = ConnectionTotal(counters);
   if (total == 0) {
-    AbortRun(kit, "No connects found!  Program Aborting.", kExitNoConnects);
+    AbortRun(kit, "No connects found!  Program Aborting.", kExitNoConnects,
+             {"no connects found in the log"});
   }
   *percents = ComputeSpeedPercents(counters);
 

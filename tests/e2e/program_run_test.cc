@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "e2e/program_setup.h"
 #include "e2e/pty_session.h"
@@ -170,7 +171,8 @@ TEST(ProgramRunTest, AbortsShowTheirBoxAndExitCode) {
     std::string_view message;
     int column;
     int exit_code;
-    bool scanned;  // DBFreq.log made anew
+    bool scanned;                 // DBFreq.log made anew
+    std::string_view error_line;  // on standard error, the same terminal
   } cases[] = {
       {.what = "empty drive answer",
        .log = "",
@@ -178,21 +180,24 @@ TEST(ProgramRunTest, AbortsShowTheirBoxAndExitCode) {
        .message = "Invalid Drive!  Program Aborting.",
        .column = 24,
        .exit_code = 2,
-       .scanned = false},
+       .scanned = false,
+       .error_line = "tarnowick: invalid drive: no drive letter was given\r\n"},
       {.what = "no log on the drive",
        .log = "",
        .drive = "c",
        .message = "Can't find log!.  Program Aborting.",
        .column = 23,
        .exit_code = 1,
-       .scanned = false},
+       .scanned = false,
+       .error_line = "tarnowick: can't find Dbridge.log on drive C:\\ ("},
       {.what = "no connects",
        .log = no_connects,
        .drive = "c",
        .message = "No connects found!  Program Aborting.",
        .column = 22,
        .exit_code = 4,
-       .scanned = true},
+       .scanned = true,
+       .error_line = "tarnowick: no connects found in the log C:\\DB\\"},
   };
   const std::string earlier_freq_log = "yesterday's requests\r\n";
   for (const Case& c : cases) {
@@ -208,11 +213,9 @@ TEST(ProgramRunTest, AbortsShowTheirBoxAndExitCode) {
     Answer(session, "Would you like to change your configuration?", "n");
     Answer(session, "Drive to search in for Dbridge log", c.drive);
 
-    const auto status = session.WaitForExit();
-    ASSERT_TRUE(status.has_value()) << session.Describe();
-    EXPECT_EQ(*status, ExitStatus::Code(c.exit_code)) << status->Describe();
-    EXPECT_TRUE(TerminalLeftClean(session));
-
+    // The box as it is shown for its three seconds (after them, standard
+    // error's line goes where the cursor is).
+    ASSERT_TRUE(session.WaitForText(c.message)) << session.Describe();
     const VtScreen& screen = session.screen();
     EXPECT_EQ(screen.Text(5, 8, 3), "\u2552\u2550\u2550");
     EXPECT_EQ(screen.Text(74, 8, 2), "\u2550\u2555");
@@ -241,6 +244,13 @@ TEST(ProgramRunTest, AbortsShowTheirBoxAndExitCode) {
     } else {
       EXPECT_EQ(freq_log, earlier_freq_log);
     }
+
+    const auto status = session.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << session.Describe();
+    EXPECT_EQ(*status, ExitStatus::Code(c.exit_code)) << status->Describe();
+    EXPECT_TRUE(TerminalLeftClean(session));
+    EXPECT_NE(session.output().find(c.error_line), std::string::npos)
+        << session.Describe();
   }
 }
 
@@ -282,11 +292,67 @@ TEST(ProgramRunTest, ReadOnlyConfigurationEndsWithRuntimeError) {
             "Runtime error 005 at 0001:0030.  ")
       << session.Describe();
   EXPECT_EQ(screen.At(1, 6).DosAttr(), 0x1F);
+  // Then, once the terminal is handed back, the plain line on standard
+  // error, over as many rows as it takes.
+  const std::string line = "tarnowick: can't open C:\\MAIL\\TRWK.CFG (" +
+                           node.Path("MAIL/TRWK.CFG") + "): access denied";
+  const int rows = static_cast<int>(line.size() + 79) / 80;
+  std::string shown;
+  for (int row = 7; row < 7 + rows; ++row) shown += screen.RowText(row);
+  EXPECT_EQ(shown.substr(0, line.size()), line) << session.Describe();
   EXPECT_EQ(screen.cursor_column(), 1);
-  EXPECT_EQ(screen.cursor_row(), 7);
+  EXPECT_EQ(screen.cursor_row(), 7 + rows);
   EXPECT_TRUE(TerminalLeftClean(session));
   EXPECT_EQ(node.Read("MAIL/TRWK.CFG"),
             ConfigRecordBytes("Dbridge", 178, "TRWK.ANS", "C:\\MAIL"));
+}
+
+// Standard output redirected at a terminal (`tarnowick > out.txt`): the
+// screen and the keys are the controlling terminal's, as with a pager, and
+// the file gets only the trailer.
+TEST(ProgramRunTest, OutputRedirectedDrawsOnTheControllingTerminal) {
+  const struct Case {
+    std::string_view what;
+    bool break_at_question;  // Ctrl-C instead of the answer
+    int exit_code;
+    std::string_view out;
+  } cases[] = {
+      {"whole run", false, 0, ""},
+      {"Ctrl-C", true, 255, "^C\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir node;
+    SessionOptions options = SampleNode(node, "DBRIDGE.LOG");
+    node.Write("MAIL/TRWK.CFG", ReadGolden("TRWK.CFG"));
+    // sh redirects and hands over to the program; the fake clock goes to
+    // the program alone, through env.
+    std::vector<std::string> command = TakeFakeClock(&options);
+    command.push_back(options.program);
+    options.program = "/bin/sh";
+    options.args = {
+        "-c", "exec /usr/bin/env \"$@\" >\"" + node.Path("out.txt") + "\"",
+        "sh"};
+    options.args.insert(options.args.end(), command.begin(), command.end());
+    options.env.clear();
+    PtySession session(options);
+    if (c.break_at_question) {
+      ASSERT_TRUE(session.WaitForText("Would you like to change"))
+          << session.Describe();
+      session.Type("\x03");
+      const auto status = session.WaitForExit();
+      ASSERT_TRUE(status.has_value()) << session.Describe();
+      EXPECT_EQ(*status, ExitStatus::Code(c.exit_code));
+      EXPECT_TRUE(TerminalLeftClean(session));
+    } else {
+      Answer(session, "Would you like to change your configuration?", "n");
+      Answer(session, "Drive to search in for Dbridge log", "c");
+      ASSERT_NO_FATAL_FAILURE(ExpectNormalEnd(session));
+      EXPECT_EQ(session.screen().Text(56, 7, 20), "Total Connections: 8");
+      EXPECT_TRUE(MatchesGolden("BULLETIN.ANS", node.Read("BBS/BULLETIN.ANS")));
+    }
+    EXPECT_EQ(Printable(node.Read("out.txt")), Printable(c.out));
+  }
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "e2e/program_setup.h"
 #include "e2e/pty_session.h"
@@ -22,20 +24,38 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The README's nightly refresh of the bulletin from cron, for a node in
-// `node`: the working directory /srv/bbs is C:\BBS, where the first run's
-// TRWK.CFG lies, and drive C: /srv/fido is the node with its log.
-std::string ReadmeNightlyCommand(const TempDir& node) {
-  std::string readme;
-  {
-    std::ifstream in(SourceDir() + "/README.md");
-    std::ostringstream text;
-    text << in.rdbuf();
-    readme = text.str();
+// The text of a file of the source tree.
+std::string SourceText(const std::string& relative) {
+  std::ifstream in(SourceDir() + "/" + relative);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The manual page as man(1) shows it to a reader (who copies the example
+// from there, not from the source).
+std::string RenderedManualPage() {
+  const std::string command = "LANG=C.UTF-8 MANWIDTH=120 man -l '" +
+                              SourceDir() + "/doc/tarnowick.1' 2>/dev/null";
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+      text.append(buffer, n);
+    }
+    pclose(pipe);
   }
-  const std::size_t at = readme.find("cd /srv/bbs && printf");
+  return text;
+}
+
+// The nightly refresh of the bulletin from cron as `doc` gives it, for a
+// node in `node`: the working directory /srv/bbs is C:\BBS, where the first
+// run's TRWK.CFG lies, and drive C: /srv/fido is the node with its log.
+std::string NightlyCommand(const std::string& doc, const TempDir& node) {
+  const std::size_t at = doc.find("cd /srv/bbs && ");
   if (at == std::string::npos) return "";
-  std::string command = readme.substr(at, readme.find('\n', at) - at);
+  std::string command = doc.substr(at, doc.find('\n', at) - at);
   for (const auto& [from, to] :
        {std::pair<std::string, std::string>{"/srv/bbs", node.Path("BBS")},
         {"/srv/fido", node.path()}}) {
@@ -59,11 +79,11 @@ void ExpectTheFirstRunsFiles(const TempDir& node) {
   EXPECT_TRUE(MatchesGolden("TRWK.CFG", node.Read("BBS/TRWK.CFG")));
 }
 
-TEST(ProgramUnattendedTest, ReadmeNightlyRunAsWritten) {
+void RunNightlyCommand(const std::string& doc) {
   TempDir node;
   PlantNode(node);
-  const std::string command = ReadmeNightlyCommand(node);
-  ASSERT_NE(command, "") << "no nightly example in README.md";
+  const std::string command = NightlyCommand(doc, node);
+  ASSERT_NE(command, "") << "no nightly example in\n" << doc;
 
   // "tarnowick" is found on the PATH, as when installed: a script that
   // starts the program under test on the fixed clock.
@@ -97,6 +117,21 @@ TEST(ProgramUnattendedTest, ReadmeNightlyRunAsWritten) {
   ExpectTheFirstRunsFiles(node);
 }
 
+// The example runs as printed, with nothing on standard input.
+TEST(ProgramUnattendedTest, NightlyRunAsTheDocsGiveIt) {
+  const struct Doc {
+    std::string name;
+    std::string text;
+  } docs[] = {
+      {"README.md", SourceText("README.md")},
+      {"tarnowick.1 as man shows it", RenderedManualPage()},
+  };
+  for (const Doc& doc : docs) {
+    SCOPED_TRACE(doc.name);
+    RunNightlyCommand(doc.text);
+  }
+}
+
 // The same night's run, its output a pipe; and the runs that end early.
 TEST(ProgramUnattendedTest, KeysFromStandardInput) {
   const struct Case {
@@ -104,32 +139,38 @@ TEST(ProgramUnattendedTest, KeysFromStandardInput) {
     std::string_view keys;
     int exit_code;
     std::string_view out;
+    std::string_view err;
     bool report;
   } cases[] = {
       {.what = "Enter as CR",
        .keys = "n\rc\r",
        .exit_code = 0,
        .out = "",
+       .err = "",
        .report = true},
       {.what = "Enter as LF",
        .keys = "n\nc\n",
        .exit_code = 0,
        .out = "",
+       .err = "",
        .report = true},
       {.what = "Enter as CR LF",
        .keys = "n\r\nc\r\n",
        .exit_code = 0,
        .out = "",
+       .err = "",
        .report = true},
       {.what = "empty drive answer",
        .keys = "n\r\r",
        .exit_code = 2,
        .out = "",
+       .err = "tarnowick: invalid drive: no drive letter was given\n",
        .report = false},
       {.what = "keys end at the drive question",
        .keys = "n\r",
        .exit_code = 255,
        .out = "^C\r\n",
+       .err = "",
        .report = false},
   };
   for (const Case& c : cases) {
@@ -144,7 +185,7 @@ TEST(ProgramUnattendedTest, KeysFromStandardInput) {
         << result.status.Describe() << "\n"
         << result.err;
     EXPECT_EQ(Printable(result.out), Printable(c.out));
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, c.err);
     if (c.report) {
       ExpectTheFirstRunsFiles(node);
     } else {
@@ -152,6 +193,87 @@ TEST(ProgramUnattendedTest, KeysFromStandardInput) {
       EXPECT_FALSE(node.Exists("BBS/BULLETIN.ANS"));
       EXPECT_EQ(node.Read("BBS/TRWK.CFG"), ReadGolden("TRWK.CFG"));
     }
+  }
+}
+
+// A run as cron starts it: the answers on the command line, standard input
+// /dev/null, standard output into a file (out.txt, beside the working
+// directory), standard error to the test.
+UnattendedResult RunFromCron(const TempDir& node, const std::string& dir,
+                             const std::vector<std::string>& args) {
+  SessionOptions options = ProgramOnNode(node);
+  FixClock(&options, /*fast=*/false);
+  std::vector<std::string> command = TakeFakeClock(&options);
+  command.push_back(options.program);
+  command.insert(command.end(), args.begin(), args.end());
+  options.program = "/bin/sh";
+  options.args = {
+      "-c",
+      "exec /usr/bin/env \"$@\" </dev/null >\"" + node.Path("out.txt") + "\"",
+      "sh"};
+  options.args.insert(options.args.end(), command.begin(), command.end());
+  options.env.clear();
+  options.working_dir = node.Path(dir);
+  return RunUnattended(options, "");
+}
+
+TEST(ProgramUnattendedTest, CronRunNeedsNoKeys) {
+  // A node whose TRWK.CFG is stored: the files of the first run's golden
+  // files.
+  {
+    TempDir node;
+    PlantNode(node);
+    const UnattendedResult result =
+        RunFromCron(node, "BBS", {"--keep-config", "--drive=C"});
+    EXPECT_EQ(result.status, ExitStatus::Code(0))
+        << result.status.Describe() << "\n"
+        << result.err;
+    EXPECT_EQ(node.Read("out.txt"), "");
+    EXPECT_EQ(result.err, "");
+    ExpectTheFirstRunsFiles(node);
+  }
+  // No TRWK.CFG yet: the same files as a run that takes the defaults with
+  // its keys.
+  std::map<std::string, std::string> files[2];
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "options" : "keys");
+    TempDir node;
+    PlantLog(node, "DB/DBRIDGE.LOG");
+    node.MakeDir("BBS");
+    UnattendedResult result;
+    if (run == 0) {
+      result = RunFromCron(node, "BBS", {"-k", "-d", "c"});
+      EXPECT_EQ(node.Read("out.txt"), "");
+    } else {
+      SessionOptions options = ProgramOnNode(node);
+      options.working_dir = node.Path("BBS");
+      FixClock(&options, /*fast=*/false);
+      result = RunUnattended(options, "\r\r\r\ry\rc\r");
+    }
+    EXPECT_EQ(result.status, ExitStatus::Code(0))
+        << result.status.Describe() << "\n"
+        << result.err;
+    EXPECT_EQ(result.err, "");
+    for (const char* name : {"TRWK.CFG", "DBFreq.log", "TRWK.ANS"}) {
+      const std::string path = std::string("BBS/") + name;
+      ASSERT_TRUE(node.Exists(path)) << path;
+      files[run][name] = node.Read(path);
+    }
+    files[run]["DBFreq.log"] = WithRunTimeFixed(files[run]["DBFreq.log"]);
+  }
+  EXPECT_EQ(files[0], files[1]);
+  // No log on the drive: the abort's exit code, and one line that says so.
+  {
+    TempDir node;
+    node.Write("BBS/TRWK.CFG", ReadGolden("TRWK.CFG"));
+    const UnattendedResult result =
+        RunFromCron(node, "BBS", {"--keep-config", "--drive=C"});
+    EXPECT_EQ(result.status, ExitStatus::Code(1)) << result.status.Describe();
+    EXPECT_EQ(node.Read("out.txt"), "");
+    EXPECT_EQ(result.err, "tarnowick: can't find Dbridge.log on drive C:\\ (" +
+                              node.path() + ")\n");
+    EXPECT_FALSE(node.Exists("BBS/DBFreq.log"));
+    EXPECT_FALSE(node.Exists("BBS/BULLETIN.ANS"));
   }
 }
 

@@ -21,7 +21,9 @@ RunEnded RunEndOf(Step&& step) {
   } catch (const RunEnded& end) {
     return end;
   }
-  return {kStepReturned, {}};
+  RunEnded went_on;
+  went_on.exit_code = kStepReturned;
+  return went_on;
 }
 
 }  // namespace trwk::testing
