@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "app/program_state.h"
 #include "app/run.h"
@@ -15,6 +16,11 @@ int main() {
   // dropped like any output that cannot be written: the run goes on to its
   // end and its exit code, instead of being killed by the broken pipe.
   std::signal(SIGPIPE, SIG_IGN);
+  if (const std::string unfit = trwk::UnfitTerminal(); !unfit.empty()) {
+    std::fprintf(stderr, "tarnowick: %s: the screen cannot be drawn\n",
+                 unfit.c_str());
+    return trwk::kExitTerminalUnfit;
+  }
   trwk::BreakFlag break_flag;
   auto files =
       trwk::CreateFileSystemFromEnvironment([] { trwk::RedrawIfRequested(); });

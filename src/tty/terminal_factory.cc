@@ -8,6 +8,11 @@
 
 namespace trwk {
 
+std::string UnfitTerminal() {
+  if (isatty(STDIN_FILENO) != 1) return {};
+  return UnfitTerminalReason(STDIN_FILENO);
+}
+
 std::unique_ptr<Terminal> CreateTerminal(BreakFlag& break_flag) {
   const bool keyboard = isatty(STDIN_FILENO) == 1;
   const bool screen = isatty(STDOUT_FILENO) == 1;
@@ -16,7 +21,8 @@ std::unique_ptr<Terminal> CreateTerminal(BreakFlag& break_flag) {
         STDIN_FILENO, STDOUT_FILENO, break_flag,
         TtyCapabilities::FromTerminfo(STDOUT_FILENO));
   }
-  return std::make_unique<StreamTerminal>(STDIN_FILENO, STDOUT_FILENO, screen,
+  const bool can_draw = screen && UnfitTerminalReason(STDOUT_FILENO).empty();
+  return std::make_unique<StreamTerminal>(STDIN_FILENO, STDOUT_FILENO, can_draw,
                                           break_flag);
 }
 

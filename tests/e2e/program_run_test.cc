@@ -260,15 +260,17 @@ TEST(ProgramRunTest, ReadOnlyConfigurationEndsWithRuntimeError) {
   const auto status = session.WaitForExit();
   ASSERT_TRUE(status.has_value()) << session.Describe();
   EXPECT_EQ(*status, ExitStatus::Code(5)) << status->Describe();
-  // At the cursor, the start of the row below the answer, in the colours
-  // that were there; the cursor then on the row below.
+  // At the start of the blank row 25, in the terminal's own colours; its
+  // line end scrolls the terminal up one row, the question whole above.
   const VtScreen& screen = session.screen();
-  EXPECT_EQ(screen.RowText(6).substr(0, 33),
+  EXPECT_EQ(screen.RowText(24).substr(0, 33),
             "Runtime error 005 at 0001:0030.  ")
       << session.Describe();
-  EXPECT_EQ(screen.At(1, 6).DosAttr(), 0x1F);
+  EXPECT_EQ(screen.At(1, 24).DosAttr(), 0x07);
+  EXPECT_EQ(screen.RowText(4).substr(0, 53),
+            "Would you like to change your configuration? (y/N): n");
   EXPECT_EQ(screen.cursor_column(), 1);
-  EXPECT_EQ(screen.cursor_row(), 7);
+  EXPECT_EQ(screen.cursor_row(), 25);
   EXPECT_TRUE(TerminalLeftClean(session));
   EXPECT_EQ(node.Read("MAIL/TRWK.CFG"),
             ConfigRecordBytes("Dbridge", 178, "TRWK.ANS", "C:\\MAIL"));

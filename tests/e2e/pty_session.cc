@@ -82,7 +82,9 @@ ExecImage MakeImage(const SessionOptions& options, bool with_terminal) {
       {"LANG", "C.UTF-8"},
       {"HOME", options.working_dir.empty() ? "/tmp" : options.working_dir},
   };
-  if (with_terminal) env.emplace_back("TERM", options.term);
+  if (with_terminal && !options.term.empty()) {
+    env.emplace_back("TERM", options.term);
+  }
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* value = std::getenv(name)) env.emplace_back(name, value);
   }
