@@ -212,12 +212,12 @@ Presenter::View Presenter::Fit() const {
 }
 
 namespace {
-// The first of the screen's rows or columns that a view of `size` of them
-// shows, moved from `first` as little as it takes to take in `at` (1-based).
-int Followed(int first, int size, int at, int whole) {
-  if (at <= first) first = at - 1;
-  if (at > first + size) first = at - size;
-  return std::clamp(first, 0, whole - size);
+// How many of the screen's rows (or columns) lie before a view of `size` of
+// them that takes in `at` (1-based) and is as near the top left as it can
+// be: the picture stays where a person expects it unless the cursor would
+// leave the terminal.
+int ViewStart(int size, int at, int whole) {
+  return std::clamp(at - size, 0, whole - size);
 }
 }  // namespace
 
@@ -228,12 +228,11 @@ void Presenter::Follow(const TextScreen& screen, const View& view) {
   int top = 0;
   int left = 0;
   if (!(shape.top == 0 && shape.bottom == 0)) {
-    top =
-        Followed(top_, view.rows,
-                 std::clamp(screen.cursor_row(), 1, kScreenRows), kScreenRows);
-    left = Followed(left_, view.columns,
-                    std::clamp(screen.cursor_column(), 1, kScreenColumns),
-                    kScreenColumns);
+    top = ViewStart(view.rows, std::clamp(screen.cursor_row(), 1, kScreenRows),
+                    kScreenRows);
+    left = ViewStart(view.columns,
+                     std::clamp(screen.cursor_column(), 1, kScreenColumns),
+                     kScreenColumns);
   }
   if (top == top_ && left == left_) return;
   top_ = top;

@@ -218,8 +218,9 @@ TEST(PresenterTest, TrailerGoesInTheTerminalsOwnColours) {
   EXPECT_EQ(out, "\x1b[0m^C\r\n\x1b[0m");
 }
 
-// On a terminal of fewer rows or columns the view follows the cursor, as
-// little as it must, and the note never hides the cursor's row.
+// On a terminal of fewer rows or columns the view follows the cursor,
+// staying as near the top left as it can, and the note never hides the
+// cursor's row.
 TEST(PresenterTest, SmallTerminalsViewFollowsTheCursor) {
   struct Case {
     int rows;
@@ -257,6 +258,23 @@ TEST(PresenterTest, SmallTerminalsViewFollowsTheCursor) {
     ASSERT_NE(drawn, std::string::npos);
     EXPECT_EQ(out[drawn + 1], c.first_shown);
   }
+}
+
+// Once the cursor is back where the top left part shows it, so is the view:
+// the question asked below does not leave the screen shifted for the next.
+TEST(PresenterTest, SmallTerminalsViewReturnsToTheTopLeft) {
+  Presenter presenter;
+  presenter.SetTerminalSize(24, 80);
+  TextScreen screen = Filled(' ', 0x17);
+  screen.At(1, 1).ch = 'A';
+  screen.set_cursor_shape({6, 7});
+  screen.set_cursor(22, 24);
+  Render(presenter, screen);
+  screen.set_cursor(69, 6);
+  const std::string out = Render(presenter, screen);
+  EXPECT_NE(out.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[6;69H"), std::string::npos);
+  EXPECT_NE(out.find('A'), std::string::npos);
 }
 
 // A terminal whose character set is not UTF-8 gets no byte above ASCII:
