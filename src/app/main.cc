@@ -17,7 +17,7 @@ int main() {
   // end and its exit code, instead of being killed by the broken pipe.
   std::signal(SIGPIPE, SIG_IGN);
   if (const std::string unfit = trwk::UnfitTerminal(); !unfit.empty()) {
-    std::fprintf(stderr, "tarnowick: %s: the screen cannot be drawn\n",
+    std::fprintf(stderr, "tarnowick: cannot draw the screen: %s\n",
                  unfit.c_str());
     return trwk::kExitTerminalUnfit;
   }

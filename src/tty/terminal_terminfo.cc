@@ -79,7 +79,7 @@ TtyCapabilities TtyCapabilities::FromTerminfo(int out_fd) {
 std::string UnfitTerminalReason(int fd) {
   const char* name = std::getenv("TERM");
   if (name == nullptr || *name == '\0') {
-    return "TERM is not set, so the terminal's kind is unknown";
+    return "TERM is not set";
   }
   const std::string term = std::string("the terminal type '") + name + "'";
   int error = 0;
