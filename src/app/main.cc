@@ -47,6 +47,11 @@ int main(int argc, char** argv) {
   // dropped like any output that cannot be written: the run goes on to its
   // end and its exit code, instead of being killed by the broken pipe.
   std::signal(SIGPIPE, SIG_IGN);
+  if (const std::string unfit = trwk::UnfitTerminal(); !unfit.empty()) {
+    std::fprintf(stderr, "tarnowick: cannot draw the screen: %s\n",
+                 unfit.c_str());
+    return trwk::kExitTerminalUnfit;
+  }
   trwk::BreakFlag break_flag;
   auto files =
       trwk::CreateFileSystemFromEnvironment([] { trwk::RedrawIfRequested(); });

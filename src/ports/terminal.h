@@ -42,9 +42,10 @@ class Terminal {
   virtual void StartTone(int hz) = 0;
   virtual void StopTone() = 0;
 
-  // Ends the session: the last screen stays visible, the cursor where the
-  // screen model has it, the terminal's modes restored; then `trailer` (the
-  // run-time error report or "^C\r\n") is written to standard output.
+  // Ends the session: the last screen stays visible and whole, the cursor
+  // left where what follows cannot cover any of it, the terminal's modes
+  // restored; then `trailer` (the run-time error report or "^C\r\n") is
+  // written to standard output, there.
   virtual void Finish(const TextScreen& screen, std::string_view trailer) = 0;
 };
 

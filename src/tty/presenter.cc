@@ -4,6 +4,7 @@
 
 #include "base/colours.h"
 #include "base/cp437.h"
+#include "tty/glyphs.h"
 
 namespace trwk {
 
@@ -46,14 +47,19 @@ void Presenter::Invalidate() {
   pen_ = -1;
   cursor_row_ = 0;
   cursor_visible_ = -1;
+  line_drawing_ = -1;
 }
 
 std::string Presenter::TooSmallNote(int rows, int columns) {
-  std::string note = " Tarnowick needs 80x25; this terminal is ";
-  AppendNumber(columns, &note);
-  note += 'x';
-  AppendNumber(rows, &note);
-  note += ' ';
+  std::string size;
+  AppendNumber(columns, &size);
+  size += 'x';
+  AppendNumber(rows, &size);
+  std::string note = " Tarnowick needs 80x25; this terminal is " + size + ' ';
+  // A narrow terminal gets the short form whole rather than the long one cut.
+  if (static_cast<int>(note.size()) > columns) {
+    note = " Tarnowick needs 80x25, not " + size + ' ';
+  }
   return note;
 }
 
@@ -117,30 +123,58 @@ void Presenter::HideCursorWhileDrawing(std::string* out) {
   cursor_visible_ = 0;
 }
 
+void Presenter::LineDrawingOff(std::string* out) {
+  if (options_.utf8 || line_drawing_ == 0) return;
+  out->append(options_.line_drawing_off);
+  line_drawing_ = 0;
+}
+
+void Presenter::AppendGlyph(uint8_t ch, std::string* out) {
+  if (options_.utf8) {
+    out->append(Cp437Utf8(ch));
+    return;
+  }
+  const char key = LineDrawingKey(ch);
+  const char drawn =
+      key != 0 ? options_.line_drawing[static_cast<uint8_t>(key)] : '\0';
+  if (drawn == '\0') {
+    LineDrawingOff(out);
+    out->push_back(AsciiStandIn(ch));
+    return;
+  }
+  if (line_drawing_ != 1) {
+    out->append(options_.line_drawing_on);
+    line_drawing_ = 1;
+  }
+  out->push_back(drawn);
+}
+
 void Presenter::EmitCell(const TextScreen& screen, int row, int column,
                          std::string* out) {
   HideCursorWhileDrawing(out);
+  const int term_row = row - top_;
+  const int term_column = column - left_;
   const ScreenCell& cell = screen.At(column, row);
-  if (cursor_row_ == row && column > cursor_column_ &&
-      column - cursor_column_ <= 4) {
+  if (cursor_row_ == term_row && term_column > cursor_column_ &&
+      term_column - cursor_column_ <= 4) {
     // A short run of unchanged cells in the current colours is cheaper to
     // write again than to jump over.
     bool same_pen = true;
-    for (int c = cursor_column_; c < column; ++c) {
-      same_pen = same_pen && screen.At(c, row).attr == pen_;
+    for (int c = cursor_column_; c < term_column; ++c) {
+      same_pen = same_pen && screen.At(c + left_, row).attr == pen_;
     }
     if (same_pen) {
-      for (int c = cursor_column_; c < column; ++c) {
-        out->append(Cp437Utf8(screen.At(c, row).ch));
+      for (int c = cursor_column_; c < term_column; ++c) {
+        AppendGlyph(screen.At(c + left_, row).ch, out);
       }
-      cursor_column_ = column;
+      cursor_column_ = term_column;
     }
   }
-  MoveTo(row, column, out);
+  MoveTo(term_row, term_column, out);
   SetPen(cell.attr, out);
-  out->append(Cp437Utf8(cell.ch));
+  AppendGlyph(cell.ch, out);
   shown_.At(column, row) = cell;
-  if (column >= term_columns_) {
+  if (term_column >= term_columns_) {
     cursor_row_ = 0;  // the terminal's wrap state varies: move before use
   } else {
     ++cursor_column_;
@@ -149,6 +183,7 @@ void Presenter::EmitCell(const TextScreen& screen, int row, int column,
 
 void Presenter::DrawNote(int row, std::string* out) {
   HideCursorWhileDrawing(out);
+  LineDrawingOff(out);
   std::string note = TooSmallNote(term_rows_, term_columns_);
   const auto width = static_cast<std::size_t>(std::min(term_columns_, 80));
   note.resize(width, ' ');
@@ -158,19 +193,58 @@ void Presenter::DrawNote(int row, std::string* out) {
   cursor_row_ = 0;
 }
 
-void Presenter::Render(const TextScreen& screen, std::string* out) {
-  int draw_rows = std::min(kScreenRows, term_rows_);
-  const int draw_columns = std::min(kScreenColumns, term_columns_);
-  int note_row = 0;
-  if (term_rows_ < kScreenRows || term_columns_ < kScreenColumns) {
+Presenter::View Presenter::Fit() const {
+  View view{std::min(kScreenRows, term_rows_),
+            std::min(kScreenColumns, term_columns_), 0};
+  if ((term_rows_ < kScreenRows || term_columns_ < kScreenColumns) &&
+      term_rows_ > 1) {
     if (term_rows_ > kScreenRows) {
-      note_row = kScreenRows + 1;
+      view.note_row = kScreenRows + 1;
     } else {
-      note_row = term_rows_;
-      draw_rows = term_rows_ - 1;
+      view.note_row = term_rows_;
+      view.rows = term_rows_ - 1;
     }
   }
+  return view;
+}
 
+namespace {
+// How many of the screen's rows (or columns) lie before a view of `size` of
+// them that takes in `at` (1-based) and is as near the top left as it can
+// be: the picture stays where a person expects it unless the cursor would
+// leave the terminal.
+int ViewStart(int size, int at, int whole) {
+  return std::clamp(at - size, 0, whole - size);
+}
+}  // namespace
+
+void Presenter::Follow(const TextScreen& screen, const View& view) {
+  // A hidden cursor asks for nothing: the view goes back to the top left,
+  // where a terminal large enough shows the screen.
+  const CursorShape shape = screen.cursor_shape();
+  int top = 0;
+  int left = 0;
+  if (!(shape.top == 0 && shape.bottom == 0)) {
+    top = ViewStart(view.rows, std::clamp(screen.cursor_row(), 1, kScreenRows),
+                    kScreenRows);
+    left = ViewStart(view.columns,
+                     std::clamp(screen.cursor_column(), 1, kScreenColumns),
+                     kScreenColumns);
+  }
+  if (top == top_ && left == left_) return;
+  top_ = top;
+  left_ = left;
+  valid_ = false;
+}
+
+void Presenter::Render(const TextScreen& screen, std::string* out) {
+  const View view = Fit();
+  Follow(screen, view);
+  Draw(screen, view, out);
+}
+
+void Presenter::Draw(const TextScreen& screen, const View& view,
+                     std::string* out) {
   const bool full = !valid_;
   if (full) {
     // Reset first, so that the cleared terminal is in its own colours
@@ -181,22 +255,22 @@ void Presenter::Render(const TextScreen& screen, std::string* out) {
     cursor_row_ = 1;
     cursor_column_ = 1;
   }
-  for (int row = 1; row <= draw_rows; ++row) {
-    for (int column = 1; column <= draw_columns; ++column) {
+  for (int row = top_ + 1; row <= top_ + view.rows; ++row) {
+    for (int column = left_ + 1; column <= left_ + view.columns; ++column) {
       if (full || screen.At(column, row) != shown_.At(column, row)) {
         EmitCell(screen, row, column, out);
       }
     }
   }
-  if (full && note_row > 0) DrawNote(note_row, out);
+  if (full && view.note_row > 0) DrawNote(view.note_row, out);
   valid_ = true;
 
-  const int row = screen.cursor_row();
-  const int column = screen.cursor_column();
+  const int row = screen.cursor_row() - top_;
+  const int column = screen.cursor_column() - left_;
   const CursorShape shape = screen.cursor_shape();
   const bool visible = !(shape.top == 0 && shape.bottom == 0) && row >= 1 &&
-                       row <= draw_rows && column >= 1 &&
-                       column <= draw_columns;
+                       row <= view.rows && column >= 1 &&
+                       column <= view.columns;
   if (!visible) {
     if (cursor_visible_ != 0) {
       out->append("\x1b[?25l");
@@ -221,47 +295,80 @@ void Presenter::Render(const TextScreen& screen, std::string* out) {
   }
 }
 
+int Presenter::EndRow(const TextScreen& screen) {
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    const ScreenCell& cell = screen.At(column, kScreenRows);
+    // Blank whatever its colours: what the shell writes there covers no
+    // character of the screen.
+    if (cell.ch != ' ' && cell.ch != 0 && cell.ch != 0xFF) {
+      return kScreenRows + 1;
+    }
+  }
+  return kScreenRows;
+}
+
 void Presenter::RenderRestore(const TextScreen& screen, std::string* out) {
-  out->append("\x1b[0m");
-  pen_ = -1;
+  const View view = Fit();
+  const int end_row = EndRow(screen);
+  if (view.rows == kScreenRows) {
+    // Every row in view: the screen stays where it is.
+    if (left_ != 0) {
+      left_ = 0;
+      valid_ = false;
+      Draw(screen, view, out);
+    }
+    LineDrawingOff(out);
+    out->append("\x1b[0m");
+    pen_ = -1;
+    if (view.note_row > 0) {
+      MoveTo(view.note_row, 1, out);
+      out->append("\x1b[2K");
+    }
+    if (end_row <= term_rows_) {
+      MoveTo(end_row, 1, out);
+    } else {
+      MoveTo(term_rows_, 1, out);
+      out->append("\r\n");  // the top row goes into the scrollback
+      cursor_row_ = 0;
+    }
+  } else {
+    // The screen whole, row after row, from the top of a cleared terminal.
+    out->append("\x1b[0m\x1b[?25l\x1b[H\x1b[2J");
+    pen_ = -1;
+    const int columns = std::min(kScreenColumns, term_columns_);
+    for (int row = 1; row < end_row; ++row) {
+      for (int column = 1; column <= columns; ++column) {
+        const ScreenCell& cell = screen.At(column, row);
+        SetPen(cell.attr, out);
+        AppendGlyph(cell.ch, out);
+      }
+      LineDrawingOff(out);
+      out->append("\x1b[0m\r\n");
+      pen_ = -1;
+    }
+    valid_ = false;
+    cursor_row_ = 0;
+  }
   if (cursor_style_ >= 0) {
     out->append("\x1b[0 q");  // the terminal's own cursor shape
     cursor_style_ = -1;
   }
-  const int row = std::clamp(screen.cursor_row(), 1, term_rows_);
-  const int column = std::clamp(screen.cursor_column(), 1, term_columns_);
-  MoveTo(row, column, out);
   out->append("\x1b[?25h");
   cursor_visible_ = 1;
 }
 
-void Presenter::RenderTeletype(const TextScreen& screen, std::string_view text,
-                               std::string* out) {
-  int row = screen.cursor_row();
-  int column = screen.cursor_column();
+void Presenter::RenderTeletype(std::string_view text, std::string* out) {
+  LineDrawingOff(out);
+  out->append("\x1b[0m");
   for (char c : text) {
     const auto byte = static_cast<uint8_t>(c);
-    switch (byte) {
-      case '\r':
-        out->push_back('\r');
-        column = 1;
-        break;
-      case '\n':
-        out->push_back('\n');
-        ++row;
-        break;
-      default: {
-        const bool on_screen = TextScreen::OnScreen(column, row);
-        SetPen(on_screen ? screen.At(column, row).attr : 0x07, out);
-        out->append(Cp437Utf8(byte));
-        if (++column > kScreenColumns) {
-          column = 1;
-          ++row;
-        }
-        break;
-      }
+    if (byte == '\r' || byte == '\n') {
+      out->push_back(c);
+    } else {
+      AppendGlyph(byte, out);
     }
   }
+  LineDrawingOff(out);
   out->append("\x1b[0m");
   pen_ = -1;
   cursor_row_ = 0;

@@ -1,6 +1,7 @@
 #ifndef TARNOWICK_TTY_PRESENTER_H_
 #define TARNOWICK_TTY_PRESENTER_H_
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,13 +17,26 @@ struct PresenterOptions {
   bool bright_colours = true;
   // The cursor's shape through DECSCUSR (block or underline).
   bool cursor_shapes = true;
+  // The terminal's character set is UTF-8: code page 437 glyphs go as their
+  // Unicode characters. Otherwise nothing above ASCII is sent: lines and
+  // blocks go through the terminal's line-drawing set where it has one
+  // (terminfo smacs, rmacs, acsc), plain ASCII stands in for the rest.
+  bool utf8 = true;
+  std::string line_drawing_on;
+  std::string line_drawing_off;
+  // For each VT100 line-drawing key, what the terminal takes in its place;
+  // 0 where it has none.
+  std::array<char, 128> line_drawing{};
 };
 
 // Turns the text screen into the bytes that show it on an ANSI terminal.
 // It keeps what the terminal shows and sends only the cells that differ,
 // with only the colour changes they need; code page 437 bytes become their
-// Unicode glyphs (UTF-8). The 80x25 screen is drawn from the terminal's top
-// left corner; a terminal smaller than that shows the part that fits and a
+// Unicode glyphs (UTF-8) or, on other terminals, line drawing and ASCII.
+// The 80x25 screen is drawn from the terminal's top left corner. A terminal
+// smaller than that shows, while the cursor is shown, the part around it
+// (the view follows it, so the question asked or the field typed into is
+// always in sight), else the top left part; and, on a row of its own, a
 // note saying what is missing.
 class Presenter {
  public:
@@ -42,22 +56,45 @@ class Presenter {
   void Render(const TextScreen& screen, std::string* out);
 
   // Appends the bytes that hand the terminal back to the shell with the
-  // screen left in view: colours reset, the cursor in the terminal's own
-  // shape, shown at the place the model has it.
+  // last screen left whole: colours reset, the cursor in the terminal's own
+  // shape, shown at the end place, where what the shell writes next cannot
+  // cover anything of the screen. The end place is the start of row 25
+  // when that row holds no character (only blanks, in whatever colours),
+  // else the start of the row below the screen
+  // (a terminal of 25 rows scrolls up one row for it). A terminal smaller
+  // than the screen gets the whole screen again, row after row, from the
+  // top: what does not fit goes into its scrollback, the size note goes,
+  // and the end place follows the last row written.
   void RenderRestore(const TextScreen& screen, std::string* out);
 
-  // Appends `text` as the PC writes text to standard output: from the
-  // cursor, each character in the colours of the cell it lands on; CR and
-  // LF move the cursor. Colours are reset after it.
-  void RenderTeletype(const TextScreen& screen, std::string_view text,
-                      std::string* out);
+  // Appends `text` (the trailer of a run) at the end place, in the
+  // terminal's own colours; CR and LF move the cursor.
+  void RenderTeletype(std::string_view text, std::string* out);
+
+  // The model's row that the end place is at or, when it is below the
+  // screen, 26.
+  static int EndRow(const TextScreen& screen);
 
   // The note shown on a terminal smaller than 80x25.
   static std::string TooSmallNote(int rows, int columns);
 
  private:
+  // The part of the screen the terminal shows: its rows and columns, and
+  // the note's row on the terminal (0: no note).
+  struct View {
+    int rows;
+    int columns;
+    int note_row;
+  };
+  View Fit() const;
+  // Moves the view, when need be, so that the cursor is in it.
+  void Follow(const TextScreen& screen, const View& view);
+  // Render's drawing, with the view where it is.
+  void Draw(const TextScreen& screen, const View& view, std::string* out);
   void EmitCell(const TextScreen& screen, int row, int column,
                 std::string* out);
+  void AppendGlyph(uint8_t ch, std::string* out);
+  void LineDrawingOff(std::string* out);
   void MoveTo(int row, int column, std::string* out);
   void SetPen(uint8_t attr, std::string* out);
   void HideCursorWhileDrawing(std::string* out);
@@ -66,6 +103,9 @@ class Presenter {
   PresenterOptions options_;
   int term_rows_ = kScreenRows;
   int term_columns_ = kScreenColumns;
+  int top_ = 0;            // the screen's rows above the view
+  int left_ = 0;           // the screen's columns left of the view
+  int line_drawing_ = -1;  // whether the line-drawing set is on; -1 unknown
 
   TextScreen shown_;  // what the terminal shows, where valid_
   bool valid_ = false;

@@ -44,7 +44,7 @@ void TerminalBase::Finish(const TextScreen& screen, std::string_view trailer) {
   if (TakeRedrawRequest()) TakeTerminalSize();  // resized or resumed
   output_->Finish(screen);
   HandBack();
-  output_->WriteTeletype(screen, trailer);
+  output_->WriteTeletype(trailer);
 }
 
 }  // namespace trwk

@@ -32,8 +32,8 @@ class ControllingTerminal : private OwnedFd, public TtyTerminal {
                     TtyCapabilities::FromTerminfo(tty_fd)) {}
 
   void Finish(const TextScreen& screen, std::string_view trailer) override {
-    if (finished_) return;
-    finished_ = true;
+    if (trailer_written_) return;
+    trailer_written_ = true;
     TtyTerminal::Finish(screen, {});
     while (!trailer.empty()) {
       const ssize_t n = write(STDOUT_FILENO, trailer.data(), trailer.size());
@@ -44,10 +44,15 @@ class ControllingTerminal : private OwnedFd, public TtyTerminal {
   }
 
  private:
-  bool finished_ = false;
+  bool trailer_written_ = false;
 };
 
 }  // namespace
+
+std::string UnfitTerminal() {
+  if (isatty(STDIN_FILENO) != 1) return {};
+  return UnfitTerminalReason(STDIN_FILENO);
+}
 
 std::unique_ptr<Terminal> CreateTerminal(BreakFlag& break_flag) {
   const bool keyboard = isatty(STDIN_FILENO) == 1;
@@ -62,7 +67,8 @@ std::unique_ptr<Terminal> CreateTerminal(BreakFlag& break_flag) {
     if (tty >= 0) return std::make_unique<ControllingTerminal>(tty, break_flag);
     // No controlling terminal: an unattended run.
   }
-  return std::make_unique<StreamTerminal>(STDIN_FILENO, STDOUT_FILENO, screen,
+  const bool can_draw = screen && UnfitTerminalReason(STDOUT_FILENO).empty();
+  return std::make_unique<StreamTerminal>(STDIN_FILENO, STDOUT_FILENO, can_draw,
                                           break_flag);
 }
 

@@ -66,11 +66,10 @@ void ScreenOutput::Finish(const TextScreen& screen) {
   sink_.Write(buffer_);
 }
 
-void ScreenOutput::WriteTeletype(const TextScreen& screen,
-                                 std::string_view text) {
+void ScreenOutput::WriteTeletype(std::string_view text) {
   if (text.empty()) return;
   buffer_.clear();
-  presenter_.RenderTeletype(screen, text, &buffer_);
+  presenter_.RenderTeletype(text, &buffer_);
   sink_.Write(buffer_);
 }
 

@@ -82,12 +82,11 @@ class ScreenOutput {
   void Show(const TextScreen& screen);
 
   // Sends `screen` current, then hands the terminal back with the screen
-  // left in view and the cursor where the model has it.
+  // left whole and the cursor at the end place (Presenter::RenderRestore).
   void Finish(const TextScreen& screen);
 
-  // Writes text from the cursor in the colours of the cells it lands on,
-  // as the PC's standard output does (the trailer of a run).
-  void WriteTeletype(const TextScreen& screen, std::string_view text);
+  // Writes the trailer of a run at the end place.
+  void WriteTeletype(std::string_view text);
 
   // The terminal's size changed or its content is unknown: the next frame
   // draws everything.

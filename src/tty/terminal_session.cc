@@ -92,9 +92,15 @@ std::string TerminalSession::MouseOn() {
   return "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 }
 
-std::string TerminalSession::ScreenReset(bool mouse, bool cursor_shapes) {
-  std::string bytes = "\x1b[0m";
-  if (mouse) bytes += "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
+std::string TerminalSession::MouseOff() {
+  return "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
+}
+
+std::string TerminalSession::ScreenReset(bool mouse, bool cursor_shapes,
+                                         std::string_view line_drawing_off) {
+  std::string bytes(line_drawing_off);
+  bytes += "\x1b[0m";
+  if (mouse) bytes += MouseOff();
   if (cursor_shapes) bytes += "\x1b[0 q";
   bytes += "\x1b[?25h";
   return bytes;
@@ -108,7 +114,6 @@ termios TerminalSession::RawModes(const termios& cooked) {
   raw.c_lflag |= ISIG | NOFLSH;
   raw.c_cc[VINTR] = 3;
   raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   return raw;

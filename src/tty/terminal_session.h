@@ -4,6 +4,7 @@
 #include <termios.h>
 
 #include <string>
+#include <string_view>
 
 #include "tty/signals.h"
 
@@ -36,11 +37,13 @@ class TerminalSession {
   void End();
 
   // The bytes that turn xterm's mouse reporting on (buttons and every
-  // movement, SGR encoding), and those that hand the screen back: plain
-  // colours, no mouse reporting, the terminal's own cursor shape, the
-  // cursor shown.
+  // movement, SGR encoding) and off, and those that hand the screen back:
+  // the terminal's own character set, plain colours, no mouse reporting,
+  // the terminal's own cursor shape, the cursor shown.
   static std::string MouseOn();
-  static std::string ScreenReset(bool mouse, bool cursor_shapes);
+  static std::string MouseOff();
+  static std::string ScreenReset(bool mouse, bool cursor_shapes,
+                                 std::string_view line_drawing_off = {});
 
   // How the signal handlers reach the session.
   static SignalHooks Hooks() { return {LeaveFromSignal, EnterFromSignal}; }
@@ -54,8 +57,9 @@ class TerminalSession {
 
   // The modes the input is put in: no echo, no line editing; Ctrl-C still
   // raises SIGINT (so it is noticed however busy the program is) without
-  // flushing anything; Ctrl-Z, Ctrl-\, Ctrl-S, Ctrl-Q, Ctrl-V and Ctrl-O
-  // reach the program as keys; CR stays CR.
+  // flushing anything; the terminal's own suspend character (Ctrl-Z) still
+  // stops the program; Ctrl-\, Ctrl-S, Ctrl-Q, Ctrl-V and Ctrl-O reach the
+  // program as keys; CR stays CR.
   static termios RawModes(const termios& cooked);
 };
 

@@ -19,9 +19,10 @@ TtyTerminal::TtyTerminal(int in_fd, int out_fd, BreakFlag& break_flag,
   TerminalSession::Setup setup;
   setup.in_fd = in_fd;
   setup.out_fd = out_fd;
-  if (mouse_) setup.enter = TerminalSession::MouseOn();
-  setup.leave = TerminalSession::ScreenReset(
-      mouse_, capabilities.presenter.cursor_shapes);
+  // Mouse reporting is on only while a key is waited for (MouseReporting).
+  setup.leave =
+      TerminalSession::ScreenReset(mouse_, capabilities.presenter.cursor_shapes,
+                                   capabilities.presenter.line_drawing_off);
   HoldScreen(capabilities.presenter, setup);
   SetRedrawer(&TtyTerminal::RedrawDuringSilentStep, this);
 }
@@ -38,19 +39,36 @@ void TtyTerminal::ScreenChanged(const TextScreen& screen) {
 }
 
 void TtyTerminal::ShowNow(const TextScreen& screen) {
-  if (TakeRedrawRequest()) TakeTerminalSize();  // resized or resumed
+  if (TakeRedrawRequest()) {  // resized or resumed
+    TakeTerminalSize();
+    mouse_on_ = false;  // a resume starts with reporting off
+  }
   output_->Show(screen);
   shown_screen_ = &screen;
 }
 
+void TtyTerminal::MouseReporting(bool on) {
+  if (!mouse_ || on == mouse_on_) return;
+  sink_.Write(on ? TerminalSession::MouseOn() : TerminalSession::MouseOff());
+  mouse_on_ = on;
+}
+
 KeyEvent TtyTerminal::ReadKey(const TextScreen& screen) {
+  const KeyEvent key = WaitForKey(screen);
+  MouseReporting(false);
+  return key;
+}
+
+KeyEvent TtyTerminal::WaitForKey(const TextScreen& screen) {
   mouse_translator_.StartWait();
   ShowNow(screen);
+  MouseReporting(true);
   for (;;) {
     if (break_flag_.IsSet()) return KeyEvent::Break();
     const std::optional<InputEvent> event = decoder_.Next(input_, -1);
     if (!event) {
-      ShowNow(screen);  // woken by a signal: perhaps a resize
+      ShowNow(screen);  // woken by a signal: perhaps a resize or a resume
+      MouseReporting(true);
       continue;
     }
     output_->UserWaited();
@@ -65,6 +83,7 @@ KeyEvent TtyTerminal::ReadKey(const TextScreen& screen) {
             mouse_translator_.Feed(event->mouse);
         if (!code) break;
         if (*code == mouse::kLeftButton || *code == mouse::kRightButton) {
+          MouseReporting(false);
           Wait(screen, kMouseButtonPauseMs);
         }
         return KeyEvent::Mouse(*code);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "ports/break_flag.h"
@@ -19,14 +20,22 @@ struct TtyCapabilities {
   PresenterOptions presenter;
   bool mouse = false;  // reports the mouse the way xterm does
 
-  // Looks up $TERM; an unknown terminal gets plain ANSI colours only.
+  // Looks up $TERM; an unknown terminal gets plain ANSI colours only. The
+  // locale tells whether the terminal takes UTF-8.
   static TtyCapabilities FromTerminfo(int out_fd);
 };
 
+// Why the terminal named by $TERM cannot show the screen, in words (no
+// TERM, unknown to terminfo, no cursor addressing, or not the ANSI kind the
+// screen is drawn with); empty when it can. Changes nothing.
+std::string UnfitTerminalReason(int fd);
+
 // The interactive full-screen terminal: the input in raw mode, the screen
 // drawn through the Presenter (throttled while the model keeps changing),
-// keys and mouse decoded into PC key events. Installs the signal handling
-// that keeps the terminal sane on every way out.
+// keys and mouse decoded into PC key events. The terminal reports the mouse
+// only while a key is waited for, so that at any other time (a pause, the
+// walk, the scan, the report) text can be selected with it. Installs the
+// signal handling that keeps the terminal sane on every way out.
 class TtyTerminal : public TerminalBase {
  public:
   // How long an animation frame of a growing box stays.
@@ -58,9 +67,14 @@ class TtyTerminal : public TerminalBase {
   static void RedrawDuringSilentStep(void* self);
   // Waits ms milliseconds with the screen kept shown; a break ends it early.
   void Wait(const TextScreen& screen, int ms);
+  // ReadKey's wait, with the mouse reported.
+  KeyEvent WaitForKey(const TextScreen& screen);
+  // Turns the terminal's mouse reporting on or off, when it has one.
+  void MouseReporting(bool on);
 
   int in_fd_;
   bool mouse_;
+  bool mouse_on_ = false;  // whether reporting is on
   FdByteSource input_;
   KeyDecoder decoder_;
   MouseTranslator mouse_translator_;

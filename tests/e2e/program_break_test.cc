@@ -1,5 +1,5 @@
 // Ctrl-C ends a run at once, on a real terminal and in an unattended run:
-// "^C" at the cursor, exit code 255, the terminal as it was.
+// "^C" below the screen, exit code 255, the terminal as it was.
 
 #include <gtest/gtest.h>
 
@@ -14,21 +14,23 @@ namespace {
 constexpr std::string_view kChangeQuestion =
     "Would you like to change your configuration? (y/N): ";
 
-// Presses Ctrl-C where the program waits and checks the end: "^C" where
-// the cursor was, in the colours of those cells, and the cursor at the
-// start of the next row.
+// Presses Ctrl-C where the program waits and checks the end: "^C" at the
+// start of the blank row 25, in the terminal's own colours, then a line end
+// that scrolls the 25-row terminal up one row, the screen whole above it.
 void BreakAndExpectCleanEnd(PtySession& session) {
-  const int column = session.screen().cursor_column();
   const int row = session.screen().cursor_row();
-  const int attr = session.screen().At(column, row).DosAttr();
+  const std::string row_text = session.screen().RowText(row);
+  ASSERT_EQ(session.screen().RowText(25), std::string(80, ' '));
   session.Press(Key::kCtrlC);
   const auto status = session.WaitForExit();
   ASSERT_TRUE(status.has_value()) << session.Describe();
   EXPECT_EQ(*status, ExitStatus::Code(255)) << status->Describe();
-  EXPECT_EQ(session.screen().Text(column, row, 2), "^C") << session.Describe();
-  EXPECT_EQ(session.screen().At(column, row).DosAttr(), attr);
+  EXPECT_EQ(session.screen().RowText(24), "^C" + std::string(78, ' '))
+      << session.Describe();
+  EXPECT_EQ(session.screen().At(1, 24).DosAttr(), 0x07);
+  EXPECT_EQ(session.screen().RowText(row - 1), row_text);
   EXPECT_EQ(session.screen().cursor_column(), 1);
-  EXPECT_EQ(session.screen().cursor_row(), row + 1);
+  EXPECT_EQ(session.screen().cursor_row(), 25);
   EXPECT_TRUE(TerminalLeftClean(session));
 }
 

@@ -285,23 +285,23 @@ TEST(ProgramRunTest, ReadOnlyConfigurationEndsWithRuntimeError) {
   const auto status = session.WaitForExit();
   ASSERT_TRUE(status.has_value()) << session.Describe();
   EXPECT_EQ(*status, ExitStatus::Code(5)) << status->Describe();
-  // At the cursor, the start of the row below the answer, in the colours
-  // that were there; the cursor then on the row below.
+  // The report at the start of the blank row 25, in the terminal's own
+  // colours; its line end scrolls the terminal up one row. Then, once the
+  // terminal is handed back, the plain line on standard error, over as many
+  // rows as it takes; each row it needs scrolls the terminal up once more.
   const VtScreen& screen = session.screen();
-  EXPECT_EQ(screen.RowText(6).substr(0, 33),
-            "Runtime error 005 at 0001:0030.  ")
-      << session.Describe();
-  EXPECT_EQ(screen.At(1, 6).DosAttr(), 0x1F);
-  // Then, once the terminal is handed back, the plain line on standard
-  // error, over as many rows as it takes.
   const std::string line = "tarnowick: can't open C:\\MAIL\\TRWK.CFG (" +
                            node.Path("MAIL/TRWK.CFG") + "): access denied";
   const int rows = static_cast<int>(line.size() + 79) / 80;
+  EXPECT_EQ(screen.RowText(24 - rows).substr(0, 33),
+            "Runtime error 005 at 0001:0030.  ")
+      << session.Describe();
+  EXPECT_EQ(screen.At(1, 24 - rows).DosAttr(), 0x07);
   std::string shown;
-  for (int row = 7; row < 7 + rows; ++row) shown += screen.RowText(row);
+  for (int row = 25 - rows; row <= 24; ++row) shown += screen.RowText(row);
   EXPECT_EQ(shown.substr(0, line.size()), line) << session.Describe();
   EXPECT_EQ(screen.cursor_column(), 1);
-  EXPECT_EQ(screen.cursor_row(), 7 + rows);
+  EXPECT_EQ(screen.cursor_row(), 25);
   EXPECT_TRUE(TerminalLeftClean(session));
   EXPECT_EQ(node.Read("MAIL/TRWK.CFG"),
             ConfigRecordBytes("Dbridge", 178, "TRWK.ANS", "C:\\MAIL"));

@@ -443,48 +443,50 @@ void Reach(Stage stage, PtySession& session, const Node& node,
 
 // --- Where Ctrl-C leaves its "^C".
 
-// Ctrl-C acts at the next console read or write: at the title, the double
-// rule that starts on (1,3) once the pause is cut short; at the question, where
-// the cursor waits; during the walk, the scan's first count (so nothing was
-// counted); during the scan, the next write of the count or the line end
-// after it.
+// Ctrl-C acts at the next console read or write: at the title once the
+// pause is cut short and the next screen's first rows are drawn; at the
+// question, where the cursor waits; during the walk, at the scan's first count
+// (so nothing was counted); during the scan, at the next write of the count.
+// The "^C" then goes to the start of row 25, which is blank at every stage, and
+// its line end scrolls the 25-row terminal up one row: the stage's picture
+// stays whole, one row up.
 void ExpectBreakTrailer(Stage stage, const PtySession& session,
                         const Node& node) {
   const VtScreen& screen = session.screen();
-  int row = 0;
   switch (stage) {
     case Stage::kAtTitle:
-      row = 3;
-      EXPECT_EQ(screen.Text(1, 3, 2), "^C") << session.Describe();
+      // The next screen's first rows, drawn when the pause was cut short.
+      EXPECT_NE(screen.RowText(1).find("Your settings are kept in TRWK.CFG"),
+                std::string::npos)
+          << session.Describe();
       break;
     case Stage::kAtQuestion:
-      row = 5;
-      EXPECT_EQ(screen.Text(53, 5, 2), "^C") << session.Describe();
-      EXPECT_TRUE(ShowsStage(stage, screen)) << session.Describe();
+      EXPECT_EQ(screen.Text(1, 4, static_cast<int>(kChangeQuestion.size())),
+                kChangeQuestion)
+          << session.Describe();
       break;
     case Stage::kInWalk:
-      row = 7;
-      EXPECT_EQ(screen.Text(1, 7, 30),
-                std::string(kProcessing) + "^C" + std::string(11, ' '))
+      EXPECT_EQ(screen.Text(1, 6, 30),
+                std::string(kProcessing) + std::string(13, ' '))
           << session.Describe();
       EXPECT_EQ(node.FreqRecords(), 0);
       break;
     case Stage::kInScan: {
-      row = 7;
-      // "^C" over the count, or just after it.
-      const std::string count = screen.Text(18, 7, 14);
-      const std::size_t at = count.find("^C");
-      ASSERT_NE(at, std::string::npos) << session.Describe();
-      for (std::size_t i = 0; i < at; ++i) {
-        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(count[i])))
-            << session.Describe();
-      }
+      EXPECT_EQ(screen.Text(1, 6, static_cast<int>(kProcessing.size())),
+                kProcessing)
+          << session.Describe();
+      EXPECT_TRUE(
+          std::isdigit(static_cast<unsigned char>(screen.Text(18, 6, 1)[0])))
+          << session.Describe();
       EXPECT_LT(node.FreqRecords(), node.requests());
       break;
     }
   }
+  EXPECT_EQ(screen.RowText(24), "^C" + std::string(78, ' '))
+      << session.Describe();
+  EXPECT_EQ(screen.At(1, 24).DosAttr(), 0x07);  // the terminal's own colours
   EXPECT_EQ(screen.cursor_column(), 1) << session.Describe();
-  EXPECT_EQ(screen.cursor_row(), row + 1) << session.Describe();
+  EXPECT_EQ(screen.cursor_row(), 25) << session.Describe();
   EXPECT_FALSE(screen.Contains(kProgramEnd));
 }
 
@@ -638,14 +640,19 @@ TEST(ProgramStopTest, TerminatedWhileStoppedAsAShellKillsAStoppedJob) {
 // Whether a terminal of rows x columns shows a frame drawn for that size:
 // a note on its last row (or below the 25 rows) when it is smaller than
 // 80x25 and none anywhere when it is not, and the part of the screen that
-// fits, where `shown` finds what the stage shows.
+// fits (the top left part, the cursor being hidden), where `shown` finds
+// what the stage shows.
 bool ShowsAtSize(const VtScreen& screen, int rows, int columns,
                  const std::function<bool(const VtScreen&)>& shown) {
   const bool small = rows < 25 || columns < 80;
   if (!small) return !screen.Contains("Tarnowick needs") && shown(screen);
   const int note_row = rows > 25 ? 26 : rows;
-  const std::string note = " Tarnowick needs 80x25; this terminal is " +
-                           std::to_string(columns) + "x" + std::to_string(rows);
+  const std::string size = std::to_string(columns) + "x" + std::to_string(rows);
+  std::string note = " Tarnowick needs 80x25; this terminal is " + size + " ";
+  // A terminal too narrow for it gets a short note whole.
+  if (static_cast<int>(note.size()) > columns) {
+    note = " Tarnowick needs 80x25, not " + size + " ";
+  }
   if (screen.RowText(note_row).rfind(note.substr(0, columns), 0) != 0) {
     return false;
   }

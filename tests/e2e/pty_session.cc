@@ -48,7 +48,10 @@ Environment SessionEnvironment(const SessionOptions& options,
                                bool with_terminal) {
   Environment env = CleanEnvironment(
       options.working_dir.empty() ? "/tmp" : options.working_dir);
-  if (with_terminal) env.emplace_back("TERM", options.term);
+  // An empty term stands for TERM unset.
+  if (with_terminal && !options.term.empty()) {
+    env.emplace_back("TERM", options.term);
+  }
   if (const char* value = std::getenv("ASAN_OPTIONS")) {
     env.emplace_back("ASAN_OPTIONS", value);
   }

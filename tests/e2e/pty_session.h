@@ -33,7 +33,7 @@ struct SessionOptions {
   std::vector<std::pair<std::string, std::string>> env;
   int rows = 25;
   int columns = 80;
-  std::string term = "xterm-256color";
+  std::string term = "xterm-256color";  // empty: TERM is not set
   // "YYYY-MM-DD hh:mm:ss": the program's clock starts there (libfaketime).
   std::string fake_time;
 };

@@ -54,7 +54,6 @@ TEST(ProbeKeysTest, TerminalBytesBecomePcKeys) {
       {"\x7f", "char 8"},  // the Backspace key
       {"\t", "char 9"},
       {"\x13", "char 19"},  // Ctrl-S reaches the program (no XON/XOFF)
-      {"\x1a", "char 26"},  // Ctrl-Z is a key, not a stop
       {"\x1c", "char 28"},  // Ctrl-\ is a key, not a quit
       {"\x16", "char 22"},  // Ctrl-V is a key
       {"\x1b[A", "scan 72"},
@@ -107,25 +106,27 @@ TEST(ProbeMouseTest, TerminalWithoutMouseReportingGetsNone) {
   EXPECT_EQ(session.screen().modes().mouse, VtScreen::Mouse::kNone);
 }
 
-TEST(ProbeEndTest, CtrlCWritesTrailerInScreenColoursAndRestores) {
+// The probe's screen is blank on row 25: the trailer goes there, and its
+// line end scrolls the 25-row terminal up one row.
+TEST(ProbeEndTest, CtrlCWritesTrailerBelowTheScreenAndRestores) {
   PtySession session(Probe());
   ASSERT_TRUE(session.WaitForText("PROBE READY"));
-  session.Type("A");  // the key line is drawn white on blue, the rest grey
+  session.Type("A");
   ASSERT_TRUE(session.WaitForTextAt(1, 22, KeyLine("char 65", 1)));
   session.Press(Key::kCtrlC);
   const auto status = session.WaitForExit();
   ASSERT_TRUE(status.has_value()) << session.Describe();
   EXPECT_EQ(*status, ExitStatus::Code(255)) << status->Describe();
-  // The probe puts the cursor on (13,22), within the key line.
-  EXPECT_EQ(session.screen().Text(13, 22, 2), "^C") << session.Describe();
-  EXPECT_EQ(session.screen().At(13, 22).DosAttr(), 0x1F);
-  EXPECT_EQ(session.screen().cursor_row(), 23);
+  EXPECT_EQ(session.screen().Text(1, 24, 3), "^C ") << session.Describe();
+  EXPECT_EQ(session.screen().At(1, 24).DosAttr(), 0x07);
+  EXPECT_EQ(session.screen().cursor_row(), 25);
   EXPECT_EQ(session.screen().cursor_column(), 1);
-  EXPECT_TRUE(session.screen().Contains("PROBE READY"));  // left in view
+  EXPECT_EQ(session.screen().Text(1, 21, 14), KeyLine("char 65", 1))
+      << session.Describe();  // the key line, one row up, whole
   EXPECT_TRUE(TerminalLeftClean(session));
 }
 
-TEST(ProbeEndTest, NormalEndLeavesScreenAndCursorWhereModelHasThem) {
+TEST(ProbeEndTest, NormalEndLeavesTheScreenWholeAndTheCursorOnRow25) {
   PtySession session(Probe());
   ASSERT_TRUE(session.WaitForText("PROBE READY"));
   session.Type("c");  // block cursor: its shape must be handed back too
@@ -134,8 +135,8 @@ TEST(ProbeEndTest, NormalEndLeavesScreenAndCursorWhereModelHasThem) {
   const auto status = session.WaitForExit();
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, ExitStatus::Code(0)) << status->Describe();
-  EXPECT_TRUE(session.screen().Contains("PROBE READY"));
-  EXPECT_EQ(session.screen().cursor_row(), 23);
+  EXPECT_EQ(session.screen().Text(1, 1, 11), "PROBE READY");
+  EXPECT_EQ(session.screen().cursor_row(), 25);
   EXPECT_EQ(session.screen().cursor_column(), 1);
   EXPECT_TRUE(TerminalLeftClean(session));
 }
@@ -189,7 +190,10 @@ TEST(ProbeScreenTest, SmallTerminalShowsNoteThenWholeScreenAgain) {
   session.Resize(20, 60);
   ASSERT_TRUE(session.WaitForText("Tarnowick needs 80x25"))
       << session.Describe();
-  EXPECT_TRUE(session.screen().Contains("PROBE READY"));
+  // The view follows the cursor, which waits on row 23: rows 5 to 23 show.
+  EXPECT_EQ(session.screen().cursor_row(), 19);
+  EXPECT_EQ(session.screen().cursor_column(), 1);
+  EXPECT_FALSE(session.screen().Contains("PROBE READY"));
   session.Resize(25, 80);
   ASSERT_TRUE(session.WaitFor([](const VtScreen& s) {
     return !s.Contains("needs 80x25") && s.Contains("PROBE READY");

@@ -76,11 +76,12 @@ TEST(ScreenOutputTest, FinishLeavesTheScreenThenTeletypeText) {
   screen.At(1, 1).ch = 'Z';
   screen.set_cursor(3, 2);
   output.Finish(screen);
-  output.WriteTeletype(screen, "^C\r\n");
+  output.WriteTeletype("^C\r\n");
   ASSERT_EQ(sink.writes.size(), 3u);
-  // The last change still goes out before the terminal is handed back.
+  // The last change still goes out before the terminal is handed back,
+  // with the cursor at the start of the blank row 25.
   EXPECT_NE(sink.writes[1].find('Z'), std::string::npos);
-  EXPECT_NE(sink.writes[1].find("\x1b[2;3H\x1b[?25h"), std::string::npos);
+  EXPECT_NE(sink.writes[1].find("\x1b[25H"), std::string::npos);
   EXPECT_EQ(sink.writes[2].substr(sink.writes[2].size() - 7), "C\r\n\x1b[0m");
 }
 
