@@ -14,9 +14,10 @@ namespace trwk {
 
 // The terminal of an unattended run, when standard input is not a terminal
 // (or standard output is not): each byte of the input is one key, CR or LF
-// is Enter (CR LF counts once), the end of the input ends the run like a
-// break. Pauses take no time. The screen is drawn only onto a terminal;
-// into a pipe or file goes nothing but the trailer.
+// is Enter (CR LF counts once), UTF-8 is one key as when typed, the end of
+// the input ends the run like a break. Pauses take no time. The screen is
+// drawn only onto a terminal; into a pipe or file goes nothing but the
+// trailer.
 class StreamTerminal : public Terminal {
  public:
   // `draw_screen`: out_fd is a terminal to show the screen on.
@@ -46,6 +47,9 @@ class StreamTerminal : public Terminal {
   BreakFlag& break_flag_;
   FdSink sink_;
   FdByteSource input_;
+  // Decodes the UTF-8 in the input; the bytes of one character come
+  // together, so it waits for them as long as it takes.
+  KeyDecoder utf8_{-1};
   std::unique_ptr<ScreenOutput> output_;  // null: nothing is drawn
   std::unique_ptr<TerminalSession> session_;
   bool after_cr_ = false;
