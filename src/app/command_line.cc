@@ -40,7 +40,9 @@ std::string TakeDrive(std::optional<std::string_view> value,
   const char c = letter.size() == 1 ? letter[0] : '\0';
   const bool is_letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
   if (!is_letter) {
-    return "'" + std::string(letter) + "' is not a drive letter (--drive)";
+    std::string error = "'";
+    error.append(letter).append("' is not a drive letter (--drive)");
+    return error;
   }
   line->run.drive = static_cast<char>(c & ~0x20);  // upper case
   return "";

@@ -64,6 +64,15 @@ void DefaultIfEmpty(std::string* answer, std::string_view fallback) {
   if (answer->empty()) SetAnswer(answer, fallback);
 }
 
+// The start directory as the stored path's default, when the record can
+// hold it whole; otherwise none: a path cut short names another directory
+// (its parent, or nothing), and an empty path means the current one.
+std::string_view AnsiPathDefault(std::string_view start_directory) {
+  return start_directory.size() <= ConfigRecord::kAnsiPathCapacity
+             ? start_directory
+             : std::string_view();
+}
+
 // One cycle of the four questions. GraphChar is set at once from each
 // graph-character answer.
 void AskQuestions(WindowKit& kit, std::string_view path_default,
@@ -138,7 +147,7 @@ void ShowStoredSettings(Console& console, std::string_view start_directory,
   label("ANSI output path............==> ");
   if (record->AnsiPath().empty()) {
     console.ConsoleWrite("Current Directory");
-    record->SetAnsiPath(start_directory);
+    record->SetAnsiPath(AnsiPathDefault(start_directory));
   } else {
     console.ConsoleWrite(record->AnsiPath());
   }
@@ -170,8 +179,8 @@ void DrawConfigHeader(WindowKit& kit) {
 void FirstTimeSetup(WindowKit& kit, FileSystem& files,
                     std::string_view start_directory, ConfigRecord* record) {
   DrawConfigHeader(kit);
-  AskUntilConfirmedAndSave(kit, files, kFirstTimeQuestion, start_directory,
-                           record);
+  AskUntilConfirmedAndSave(kit, files, kFirstTimeQuestion,
+                           AnsiPathDefault(start_directory), record);
 }
 
 void ChangeConfiguration(WindowKit& kit, FileSystem& files,

@@ -10,7 +10,8 @@
 namespace trwk {
 
 // The first run's dialog: asks for the four settings until confirmed, fills
-// `record` and saves TRWK.CFG. The path default is `start_directory`.
+// `record` and saves TRWK.CFG. The path default is `start_directory` when
+// the record holds it whole, else an empty path (the current directory).
 void FirstTimeSetup(WindowKit& kit, FileSystem& files,
                     std::string_view start_directory, ConfigRecord* record);
 

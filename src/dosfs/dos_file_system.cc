@@ -11,6 +11,7 @@
 #include "dosfs/dos_pattern.h"
 #include "dosfs/dos_resolve.h"
 #include "dosfs/host_files.h"
+#include "dosfs/host_names.h"
 
 namespace trwk {
 
@@ -32,7 +33,11 @@ class ListingSearch : public DirSearch {
         dos_attr::kHidden | dos_attr::kSystem | dos_attr::kDirectory;
     while (next_ < listing_->size()) {
       const std::size_t i = next_++;
-      const std::string_view name = listing_->name(i);
+      std::string_view name = listing_->name(i);
+      if (!IsAscii(name)) {
+        dos_name_ = DosNameFromHost(name);
+        name = dos_name_;
+      }
       if (!pattern_.Matches(name)) continue;
       const uint8_t attr = listing_->Attributes(i);
       if ((attr & kMaskedBits & ~mask_) != 0) continue;
@@ -52,6 +57,7 @@ class ListingSearch : public DirSearch {
   DosPattern pattern_;
   uint8_t mask_;
   std::size_t next_ = 0;
+  std::string dos_name_;  // of a host name that is not ASCII
 };
 
 }  // namespace
@@ -189,7 +195,9 @@ std::unique_ptr<FileSystem> CreateFileSystem(
 
 std::unique_ptr<FileSystem> CreateFileSystemFromEnvironment(
     std::function<void()> search_hook) {
-  std::string cwd = "/";
+  // Empty when the working directory has no path (it was removed): files
+  // of the current directory are then taken from it as it is.
+  std::string cwd;
   if (char* dir = getcwd(nullptr, 0)) {
     cwd = dir;
     free(dir);

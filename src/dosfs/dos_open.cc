@@ -12,6 +12,7 @@
 #include "dosfs/dos_error.h"
 #include "dosfs/dos_read_only.h"
 #include "dosfs/dos_resolve.h"
+#include "dosfs/host_names.h"
 
 namespace trwk {
 
@@ -28,7 +29,7 @@ int FindEntry(const HostPlace& place, std::string_view name, std::string* path,
               bool* missing) {
   *missing = false;
   // Names as spelt usually exist as spelt: one look settles that.
-  std::string exact = JoinHost(place.HostPath(), name);
+  std::string exact = JoinHost(place.HostPath(), HostNameFromDos(name));
   struct stat st {};
   if (lstat(exact.c_str(), &st) == 0) {
     *path = std::move(exact);
@@ -43,7 +44,7 @@ int FindEntry(const HostPlace& place, std::string_view name, std::string* path,
   error = ResolveName(dir, name, &host_name);
   if (error == dos_error::kFileNotFound) {
     *missing = true;
-    host_name = name;
+    host_name = HostNameFromDos(name);
   } else if (error != dos_error::kNone) {
     return error;
   }

@@ -41,16 +41,23 @@ DosPathText SplitDosPath(std::string_view text) {
   return path;
 }
 
-void ApplyNames(const std::vector<std::string_view>& names,
-                std::vector<std::string>* base) {
+bool ApplyNames(const std::vector<std::string_view>& names,
+                std::vector<std::string>* base, std::size_t* kept) {
+  bool within = true;
   for (std::string_view name : names) {
     if (name == ".") continue;
     if (name == "..") {
-      if (!base->empty()) base->pop_back();
+      if (base->empty()) {
+        within = false;
+      } else {
+        base->pop_back();
+        if (kept != nullptr && *kept > base->size()) *kept = base->size();
+      }
       continue;
     }
     base->emplace_back(name);
   }
+  return within;
 }
 
 void SplitSearchText(std::string_view text, std::string_view* directory,

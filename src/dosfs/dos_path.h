@@ -25,9 +25,11 @@ struct DosPathText {
 DosPathText SplitDosPath(std::string_view text);
 
 // The place below a drive root where `names` lead from `base`: "." stays,
-// ".." goes up one level but never above the root.
-void ApplyNames(const std::vector<std::string_view>& names,
-                std::vector<std::string>* base);
+// ".." goes up one level but never above the root. `*kept`, when given,
+// is the number of names of `base` that still stand unchanged afterwards
+// (at most its value before). False when a ".." led above the root.
+bool ApplyNames(const std::vector<std::string_view>& names,
+                std::vector<std::string>* base, std::size_t* kept = nullptr);
 
 // Splits a search text into its directory part (with the drive and the
 // last separator) and the name pattern after it. The text ends at its first

@@ -6,8 +6,14 @@
 
 namespace trwk {
 
-// Only the letters a to z have a case.
+// The capital of a code page 437 letter from 128 up that has one there
+// (130 é to 144 É); any other byte as it is.
+char DosUpperHigh(char c);
+
+// The letters a to z, and those code page 437 letters whose capital it
+// also holds, have a case.
 inline char DosUpper(char c) {
+  if ((static_cast<unsigned char>(c) & 0x80) != 0) return DosUpperHigh(c);
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 

@@ -8,6 +8,7 @@
 #include "dosfs/dos_error.h"
 #include "dosfs/dos_listing.h"
 #include "dosfs/dos_pattern.h"
+#include "dosfs/host_names.h"
 
 namespace trwk {
 
@@ -26,9 +27,10 @@ bool Exists(const std::string& path) {
 // The entry of `host_dir` that `name` means; `directories`: only those.
 int Match(const std::string& host_dir, std::string_view name, bool directories,
           std::string* host_name) {
-  const std::string exact = JoinHost(host_dir, name);
+  std::string spelt = HostNameFromDos(name);
+  const std::string exact = JoinHost(host_dir, spelt);
   if (directories ? IsDirectory(exact) : Exists(exact)) {
-    *host_name = name;
+    *host_name = std::move(spelt);
     return dos_error::kNone;
   }
   std::shared_ptr<const DirListing> listing;
@@ -38,7 +40,13 @@ int Match(const std::string& host_dir, std::string_view name, bool directories,
   bool found = false;
   for (std::size_t i = 0; i < listing->size(); ++i) {
     const std::string_view candidate = listing->name(i);
-    if (!SameNameIgnoringCase(candidate, name)) continue;
+    // A host name is matched by its DOS form, so a name shown with
+    // kNoDosForm in it leads back to it.
+    if (IsAscii(candidate)
+            ? !SameNameIgnoringCase(candidate, name)
+            : !SameNameIgnoringCase(DosNameFromHost(candidate), name)) {
+      continue;
+    }
     if (found && candidate >= *host_name) continue;
     if (directories && !IsDirectory(JoinHost(host_dir, candidate))) continue;
     *host_name = candidate;
@@ -51,7 +59,12 @@ int Match(const std::string& host_dir, std::string_view name, bool directories,
 
 int ResolveDirectory(const HostPlace& place, std::string* host_path) {
   std::string path = place.root;
-  for (const std::string& name : place.names) {
+  for (std::size_t i = 0; i < place.names.size(); ++i) {
+    const std::string& name = place.names[i];
+    if (i < place.host_names) {  // the host's own spelling
+      AppendHostName(&path, name);
+      continue;
+    }
     std::string host_name;
     const int error = Match(path, name, true, &host_name);
     if (error == dos_error::kFileNotFound) return dos_error::kPathNotFound;

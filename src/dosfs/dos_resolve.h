@@ -10,9 +10,10 @@
 namespace trwk {
 
 // DOS names are found on the host without regard to case, one name at a
-// time: an entry spelt exactly as asked is taken first; otherwise, of the
-// entries whose names differ from it only in case, the byte-wise smallest
-// (so "DBRIDGE.LOG" before "Dbridge.log" before "dbridge.log").
+// time: an entry spelt exactly as asked (in host spelling) is taken first;
+// otherwise, of the entries whose DOS forms differ from it only in case,
+// the byte-wise smallest (so "DBRIDGE.LOG" before "Dbridge.log" before
+// "dbridge.log").
 
 // The host path of the directory `place` names, each name matched in turn;
 // for the names on the way only directories (or links to them) count.

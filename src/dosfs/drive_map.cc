@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "dosfs/host_names.h"
 #include "dosfs/host_path.h"
 
 namespace trwk {
@@ -48,7 +49,10 @@ std::optional<std::vector<std::string>> NamesBelow(
 
 std::string HostPlace::HostPath() const {
   std::string path = root;
-  for (const std::string& name : names) AppendHostName(&path, name);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    AppendHostName(&path,
+                   i < host_names ? names[i] : HostNameFromDos(names[i]));
+  }
   return path;
 }
 
@@ -77,6 +81,7 @@ std::string NormalizeHostDirectory(const std::string& path,
 
 DriveMap::DriveMap(const DriveRoots& roots,
                    const std::string& host_current_dir) {
+  current_known_ = !host_current_dir.empty();
   const std::string cwd = NormalizeHostDirectory(host_current_dir, "/");
   host_current_names_ = SplitHostPath(cwd);
   std::size_t longest = 0;
@@ -84,7 +89,9 @@ DriveMap::DriveMap(const DriveRoots& roots,
     if (roots[d].empty()) continue;
     roots_[d] = NormalizeHostDirectory(roots[d], cwd);
     const std::vector<std::string> root_names = SplitHostPath(roots_[d]);
-    current_[d] = NamesBelow(root_names, host_current_names_);
+    if (current_known_) {
+      current_[d] = NamesBelow(root_names, host_current_names_);
+    }
     if (current_[d] && (current_drive_ < 0 || root_names.size() > longest)) {
       current_drive_ = d;
       longest = root_names.size();
@@ -99,7 +106,7 @@ std::string DriveMap::CurrentDirectoryText() const {
   const std::vector<std::string>& names = *current_[current_drive_];
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0) text += '\\';
-    text += names[i];
+    text += DosNameFromHost(names[i]);
   }
   return text;
 }
@@ -108,6 +115,15 @@ bool DriveMap::Locate(const DosPathText& path, HostPlace* place) const {
   int drive = path.drive;
   if (drive == DosPathText::kNoDrive) return false;
   if (drive == DosPathText::kCurrentDrive) drive = current_drive_;
+  if (drive < 0 && !current_known_) {
+    // The working directory is all there is of the current drive: its
+    // root, or a way above it, is nowhere.
+    if (path.from_root) return false;
+    place->root.assign(1, '.');  // (GCC 12 warns wrongly about = ".")
+    place->names.clear();
+    place->host_names = 0;
+    return ApplyNames(path.names, &place->names, &place->host_names);
+  }
   if (drive < 0) {
     // No drive holds the current directory: a path without a drive is
     // still taken from it, below the host's root.
@@ -123,7 +139,8 @@ bool DriveMap::Locate(const DosPathText& path, HostPlace* place) const {
       place->names = *current_[drive];
     }
   }
-  ApplyNames(path.names, &place->names);
+  place->host_names = place->names.size();
+  ApplyNames(path.names, &place->names, &place->host_names);
   return true;
 }
 
@@ -140,7 +157,8 @@ DriveRoots DriveRootsFromVariables(
     set[d] = value != nullptr;
     if (value == nullptr) {
       if (d == 'C' - 'A') SetToHostRoot(&roots[d]);
-    } else if (*value != '\0') {
+    } else if (*value != '\0' && (*value == '/' || !current_dir.empty())) {
+      // (A relative root needs a working directory to start from.)
       roots[d] = NormalizeHostDirectory(value, current_dir);
     }
     if (roots[d] == "/") root_mapped = true;

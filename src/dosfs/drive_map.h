@@ -12,13 +12,18 @@
 
 namespace trwk {
 
-// A directory as a host root and the names below it, in the spelling the
-// path gave them (not yet matched against the host's case).
+// A directory as a host root and the names below it. The first
+// `host_names` names are the host's own (those of the current directory);
+// the rest are DOS names in the spelling the path gave them, not yet
+// matched against the host's case.
 struct HostPlace {
-  std::string root;  // absolute, no trailing "/" except for "/" itself
+  // Absolute, no trailing "/" except for "/" itself; or "." for the
+  // process's working directory when that has no absolute path.
+  std::string root;
   std::vector<std::string> names;
+  std::size_t host_names = 0;
 
-  // root/names[0]/.../names[n-1], the names as spelt.
+  // root/names[0]/.../names[n-1], the DOS names in host spelling.
   std::string HostPath() const;
 };
 
@@ -30,10 +35,13 @@ struct HostPlace {
 // on the other drives it is the root.
 class DriveMap {
  public:
+  // An empty `host_current_dir`: the working directory has no absolute
+  // path (it was removed, or getcwd failed). No drive holds it then, and a
+  // path without a drive is taken from the working directory itself.
   DriveMap(const DriveRoots& roots, const std::string& host_current_dir);
 
-  // «C:\» at a root, «C:\MAIL\DB» below it; empty when no drive holds the
-  // current directory.
+  // «C:\» at a root, «C:\MAIL\DB» below it, in code page 437; empty when
+  // no drive holds the current directory.
   std::string CurrentDirectoryText() const;
 
   // The directory that a DOS path's names lead to. False when the path
@@ -46,6 +54,7 @@ class DriveMap {
   std::array<std::optional<std::vector<std::string>>, 26> current_;
   int current_drive_ = -1;
   std::vector<std::string> host_current_names_;  // below "/"
+  bool current_known_ = true;  // the working directory has an absolute path
 };
 
 // An absolute host path without ".", "..", repeated or trailing "/";

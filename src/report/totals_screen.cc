@@ -1,6 +1,8 @@
 #include "report/totals_screen.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "base/colours.h"
@@ -31,6 +33,32 @@ constexpr SpeedLayout kLayout[kSpeedCount] = {
 };
 
 constexpr uint8_t kVerticalLine = 179;
+
+// Row 7: the label and, from kTotalColumn, the total; a total of more than
+// six digits would run past column 80, so the label and the total move left
+// by what it has more (the total then always ends in column 80).
+constexpr std::string_view kTotalLabel = "Total Connections: ";
+constexpr int kTotalColumn = 75;
+constexpr int kTotalDigitsInPlace = 6;
+
+// The counts row holds nine digits per count (the last one's ninth is on
+// the box's right side in column 80); a longer count is shown in thousands,
+// millions, ... with the unit's letter, in at most eight characters, so it
+// reaches neither the next count nor the box's side.
+constexpr std::size_t kCountDigitsInPlace = 9;
+
+std::string CountText(int64_t count) {
+  std::string text = std::to_string(count);
+  if (text.size() <= kCountDigitsInPlace) return text;
+  static constexpr char kUnits[] = {'K', 'M', 'G', 'T', 'P', 'E'};
+  std::size_t unit = 0;
+  count /= 1000;
+  while (count >= 10'000'000) {  // seven digits and the unit
+    count /= 1000;
+    ++unit;
+  }
+  return std::to_string(count) + kUnits[unit];
+}
 
 int64_t ConnectionTotal(const SpeedCounters& counters) {
   int64_t total = 0;
@@ -96,13 +124,12 @@ void ShowConnectionTotals(WindowKit& kit, const SpeedCounters& counters,
   }
 
   // Counts and percentages go through the console, on the blue background
-  // the scan left. Figures are written whole, however long: counts of up to
-  // nine digits keep clear of the next column's.
+  // the scan left.
   Console& console = kit.console();
   console.SetTextColour(kLightCyan);
   for (int i = 0; i < kSpeedCount; ++i) {
     console.MoveCursor(kLayout[i].count_column, 12);
-    console.ConsoleWriteNumber(counters[i]);
+    console.ConsoleWrite(CountText(counters[i]));
     console.MoveCursor(kLayout[i].percent_column, 13);
     console.ConsoleWriteNumber((*percents)[i].rounded, 3);
     console.ConsoleWriteChar('%');
@@ -110,13 +137,17 @@ void ShowConnectionTotals(WindowKit& kit, const SpeedCounters& counters,
 
   DrawGraphScale(console);
 
-  // Up to six digits the Total stays on row 7 (six end in column 80 and
-  // carry the cursor to row 8, so the line end leaves it on row 9); a longer
-  // one runs on into the box's corner like any console write.
-  kit.PutText(56, 7, kRed, kBlue, "Total Connections: ");
+  // Six digits and more end in column 80 and carry the cursor to row 8, so
+  // the line end leaves it on row 9.
+  const std::string total_text = std::to_string(total);
+  const int shift =
+      std::max(0, static_cast<int>(total_text.size()) - kTotalDigitsInPlace);
+  const int total_column = kTotalColumn - shift;
+  kit.PutText(total_column - static_cast<int>(kTotalLabel.size()), 7, kRed,
+              kBlue, kTotalLabel);
   console.SetTextColour(kYellow);
-  console.MoveCursor(75, 7);
-  console.ConsoleWriteNumber(total);
+  console.MoveCursor(total_column, 7);
+  console.ConsoleWrite(total_text);
   console.ConsoleLineEnd();
   console.SetTextColour(kWhite);
 }

@@ -1,5 +1,7 @@
 #include "tty/terminal_stream.h"
 
+#include <optional>
+
 #include "tty/signals.h"
 #include "tty/terminal_tty.h"
 
@@ -43,7 +45,12 @@ KeyEvent StreamTerminal::ReadKey(const TextScreen& screen) {
     if (lf_after_cr) continue;
     if (output_) output_->UserWaited();
     if (b == '\r' || b == '\n') return KeyEvent::Char(13);
-    return KeyEvent::Char(static_cast<uint8_t>(b));
+    if (b < 0x80) return KeyEvent::Char(static_cast<uint8_t>(b));
+    // UTF-8, mapped to code page 437 as typed keys are; what has no place
+    // there is dropped.
+    input_.Unget(static_cast<uint8_t>(b));
+    const std::optional<InputEvent> event = utf8_.Next(input_, -1);
+    if (event && event->kind == InputEvent::Kind::kKey) return event->key;
   }
 }
 

@@ -9,9 +9,10 @@ namespace trwk {
 
 // The terminal of an unattended run, when standard input is not a terminal
 // (or standard output is not): each byte of the input is one key, CR or LF
-// is Enter (CR LF counts once), the end of the input ends the run like a
-// break. Pauses take no time. The screen is drawn only onto a terminal;
-// into a pipe or file goes nothing but the trailer.
+// is Enter (CR LF counts once), UTF-8 is one key as when typed, the end of
+// the input ends the run like a break. Pauses take no time. The screen is
+// drawn only onto a terminal; into a pipe or file goes nothing but the
+// trailer.
 class StreamTerminal : public TerminalBase {
  public:
   // `draw_screen`: out_fd is a terminal to show the screen on.
@@ -33,6 +34,9 @@ class StreamTerminal : public TerminalBase {
 
  private:
   FdByteSource input_;
+  // Decodes the UTF-8 in the input; the bytes of one character come
+  // together, so it waits for them as long as it takes.
+  KeyDecoder utf8_{-1};
   bool after_cr_ = false;
 };
 

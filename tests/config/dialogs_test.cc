@@ -157,13 +157,30 @@ TEST_F(DialogTest, AnotherCycleKeepsPathAndFileName) {
   EXPECT_EQ(FileImage(fs_), Image(record_));
 }
 
-TEST_F(DialogTest, LongStartDirectoryIsCutToTwentyCharacters) {
-  const std::string start = "C:\\FIDO\\OUTBOUND\\BULLETINS";
-  Type("\r\r\r\rN\r");
-  Type("\r\r\r\rY\r");
-  RunFirstTime(start);
-  EXPECT_EQ(Field(rig_.screen, kPathField), start.substr(0, 20));
-  EXPECT_EQ(record_.AnsiPath(), start.substr(0, 20));
+// A start directory the record cannot hold whole is never the default: cut
+// short, it would name another directory (its parent here).
+TEST_F(DialogTest, StartDirectoryIsTheDefaultOnlyWhenItFits) {
+  const struct {
+    std::string start;
+    std::string stored;
+  } cases[] = {
+      {"C:\\FIDO\\OUTBOUND\\BUL", "C:\\FIDO\\OUTBOUND\\BUL"},  // 20
+      {"C:\\FIDO\\OUTBOUND\\BULL", ""},                        // 21
+      {"C:\\FIDO\\OUTBOUND\\BULLETINS", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    ScreenRig rig;
+    MemoryFileSystem fs{"C:\\MAIL"};
+    ConfigRecord record;
+    rig.terminal.Type("\r\r\r\rN\r");
+    rig.terminal.Type("\r\r\r\rY\r");
+    FirstTimeSetup(rig.kit, fs, c.start, &record);
+    // The second cycle shows the first one's path: the default taken.
+    EXPECT_EQ(Field(rig.screen, kPathField), Padded(c.stored, 20));
+    EXPECT_EQ(record.AnsiPath(), c.stored);
+    EXPECT_EQ(fs.Contents("TRWK.CFG"), Image(record));
+  }
 }
 
 TEST_F(DialogTest, OnlyAnAnswerStartingWithYEndsTheCycles) {
@@ -260,7 +277,9 @@ TEST_F(DialogTest, ChangeShowsEmptyPathAsCurrentDirectory) {
   const TextScreen& s = rig_.terminal.screens_at_keys().at(0);
   EXPECT_EQ(CellText(s, 33, 9, 3), "-1 ");
   EXPECT_EQ(CellText(s, 33, 10, 18), "Current Directory ");
-  EXPECT_EQ(record_.AnsiPath(), start.substr(0, 20));
+  // Too long to be stored whole, the start directory is no default: the
+  // path stays empty, the current directory.
+  EXPECT_EQ(record_.AnsiPath(), "");
   EXPECT_EQ(Field(rig_.screen, kPathField), std::string(20, kPad));
 }
 

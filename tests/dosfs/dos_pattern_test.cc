@@ -41,7 +41,9 @@ TEST(DosPatternTest, MatchesWholeHostNamesFieldByField) {
       {"A?C", "AC", false},
       {"*.LO?", "x.lo", true},
       {"*.LO?", "x.l", false},
-      // Only a to z have a case; other bytes match themselves.
+      // a to z have a case, and so have the code page 437 letters whose
+      // small and capital forms it both holds (129 ü, 154 Ü); other bytes
+      // match themselves (133 à has no capital there, and is no "A").
       {"\x81"
        "BER.TXT",
        "\x81"
@@ -51,7 +53,20 @@ TEST(DosPatternTest, MatchesWholeHostNamesFieldByField) {
        "BER.TXT",
        "\x9a"
        "BER.TXT",
-       false},
+       true},
+      {"\x9a"
+       "BER.TXT",
+       "\x81"
+       "ber.txt",
+       true},
+      {"\x85"
+       ".TXT",
+       "A.TXT", false},
+      {"\x85"
+       ".TXT",
+       "\x85"
+       ".txt",
+       true},
   };
   for (const PatternCase& c : cases) {
     EXPECT_EQ(DosPattern(c.pattern).Matches(c.name), c.matches)

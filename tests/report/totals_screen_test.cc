@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 
 #include "base/run_end.h"
+#include "report/ansi_export.h"
+#include "report/ansi_reader.h"
 #include "report/report_desk.h"
 #include "support/run_end_of.h"
 
 namespace trwk {
 namespace {
 
+using testing::AnsiReader;
 using testing::Paint;
 using testing::PaintRun;
 using testing::ReportDesk;
@@ -80,8 +85,12 @@ constexpr uint8_t kRedOnBlue = 0x14;
 TextScreen ExpectedTotalsScreen(const TotalsCase& c) {
   TextScreen s;
   for (ScreenCell& cell : s.cells()) cell = {' ', kWhiteOnBlue};
-  Paint(s, 56, 7, kRedOnBlue, "Total Connections: ");
-  Paint(s, 75, 7, kYellowOnBlue, c.total_text);
+  // The total ends in column 80 from six digits on; the label moves left
+  // with it.
+  const int total_length = static_cast<int>(std::strlen(c.total_text));
+  const int total_column = 75 - std::max(0, total_length - 6);
+  Paint(s, total_column - 19, 7, kRedOnBlue, "Total Connections: ");
+  Paint(s, total_column, 7, kYellowOnBlue, c.total_text);
 
   Paint(s, 1, 8, kWhiteOnBlue, "\xd5");
   PaintRun(s, 2, 8, kWhiteOnBlue, 205, 78);
@@ -185,8 +194,93 @@ INSTANTIATE_TEST_SUITE_P(
             .percent_texts = {"  5%", " 10%", " 14%", " 19%", " 24%", " 29%"},
             .total_text = "210000",
             .rounded = {5, 10, 14, 19, 24, 29},
+            .cursor_row = 9},
+        // Counts beyond what a DOS counter held: row 7 and the counts row
+        // stay inside the 80 columns, so the box's corner is untouched.
+        TotalsCase{
+            .name = "SevenDigitTotal",
+            .counts = {0, 0, 0, 0, 0, 1'860'000},
+            .count_texts = {"0", "0", "0", "0", "0", "1860000"},
+            .percent_texts = {"  0%", "  0%", "  0%", "  0%", "  0%", "100%"},
+            .total_text = "1860000",
+            .rounded = {0, 0, 0, 0, 0, 100},
+            .cursor_row = 9},
+        // Nine digits fill the last count's columns 72 to 80; ten are
+        // shown in thousands.
+        TotalsCase{
+            .name = "NineAndTenDigitCounts",
+            .counts = {1'000'000'000, 0, 0, 0, 0, 999'999'999},
+            .count_texts = {"1000000K", "0", "0", "0", "0", "999999999"},
+            .percent_texts = {" 50%", "  0%", "  0%", "  0%", "  0%", " 50%"},
+            .total_text = "1999999999",
+            .rounded = {50, 0, 0, 0, 0, 50},
+            .cursor_row = 9},
+        TotalsCase{
+            .name = "ElevenDigitCount",
+            .counts = {99'999'999'999, 0, 0, 0, 0, 0},
+            .count_texts = {"99999M", "0", "0", "0", "0", "0"},
+            .percent_texts = {"100%", "  0%", "  0%", "  0%", "  0%", "  0%"},
+            .total_text = "99999999999",
+            .rounded = {100, 0, 0, 0, 0, 0},
+            .cursor_row = 9},
+        TotalsCase{
+            .name = "TwoToTheFortieth",
+            .counts = {0, 0, 0, 0, int64_t{1} << 40, 0},
+            .count_texts = {"0", "0", "0", "0", "1099511M", "0"},
+            .percent_texts = {"  0%", "  0%", "  0%", "  0%", "100%", "  0%"},
+            .total_text = "1099511627776",
+            .rounded = {0, 0, 0, 0, 100, 0},
+            .cursor_row = 9},
+        // The largest total there is, in six counts of 19 digits.
+        TotalsCase{
+            .name = "LargestTotal",
+            .counts = {1537228672809129301, 1537228672809129301,
+                       1537228672809129301, 1537228672809129301,
+                       1537228672809129301, 1537228672809129301},
+            .count_texts = {"1537228T", "1537228T", "1537228T", "1537228T",
+                            "1537228T", "1537228T"},
+            .percent_texts = {" 17%", " 17%", " 17%", " 17%", " 17%", " 17%"},
+            .total_text = "9223372036854775806",
+            .rounded = {17, 17, 17, 17, 17, 17},
             .cursor_row = 9}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The bulletin of the same screen, read back as a display shows it: row 7
+// ends in column 80 and the box's corner below is untouched.
+TEST(TotalsScreenTest, BulletinHoldsLargeTotalsInTheirRows) {
+  const struct {
+    int64_t count;
+    std::string row7_end;
+    std::string count_text;
+  } cases[] = {
+      {1'860'000, "Total Connections: 1860000", "1860000"},
+      {int64_t{1} << 40, "Total Connections: 1099511627776", "1099511M"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row7_end);
+    ReportDesk desk;
+    SpeedPercents percents{};
+    ShowConnectionTotals(desk.kit, {0, 0, 0, 0, 0, c.count}, &percents);
+    const AnsiReader::Page page =
+        AnsiReader::Read(EncodeScreenToAnsi(desk.screen));
+    ASSERT_EQ(page.problem, "");
+    ASSERT_EQ(page.rows.size(), 25u);
+    auto text = [&page](int column, int row, std::size_t length) {
+      std::string cells;
+      for (std::size_t i = 0; i < length; ++i) {
+        cells += static_cast<char>(
+            page.rows[row - 1][static_cast<std::size_t>(column - 1) + i].ch);
+      }
+      return cells;
+    };
+    const int start = 81 - static_cast<int>(c.row7_end.size());
+    EXPECT_EQ(text(start - 1, 7, c.row7_end.size() + 1), " " + c.row7_end);
+    EXPECT_EQ(text(1, 8, 2), "\xd5\xcd");
+    EXPECT_EQ(
+        text(72, 12, 9),
+        c.count_text + std::string(8 - c.count_text.size(), ' ') + "\xb3");
+  }
+}
 
 TEST(TotalsScreenAbortTest, NoConnectionsAbortsBeforeDrawing) {
   ReportDesk desk;

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,7 +51,7 @@ TEST(StreamTerminalTest, EachByteIsAKeyAndCrLfIsOneEnter) {
   Pipe keys, out;
   BreakFlag flag;
   StreamTerminal terminal(keys.read_end(), out.write_end(), false, flag);
-  keys.Put("a\r\nb\n\r\r\x1b\xb2");
+  keys.Put("a\r\nb\n\r\r\x1b\u2593");  // ▓ is code page 437's 178
   keys.CloseWrite();
   TextScreen screen;
   std::vector<KeyEvent> got;
@@ -60,6 +61,30 @@ TEST(StreamTerminalTest, EachByteIsAKeyAndCrLfIsOneEnter) {
       KeyEvent::Char(13),    KeyEvent::Char(13),   KeyEvent::Char(13),
       KeyEvent::Char(27),    KeyEvent::Char(0xB2), KeyEvent::EndOfInput(),
       KeyEvent::EndOfInput()};
+  EXPECT_EQ(got, expected);
+}
+
+// The same answer as typed at a terminal: UTF-8 becomes code page 437,
+// and what has no place there (or is no UTF-8) is dropped.
+TEST(StreamTerminalTest, Utf8IsDecodedAsTypedKeysAre) {
+  Pipe keys, out;
+  BreakFlag flag;
+  StreamTerminal terminal(keys.read_end(), out.write_end(), false, flag);
+  TextScreen screen;
+  keys.Put("\xC3\xA9\xC3\x89x\xF0\x9F\x98\x80y\x82z\xE2\x96");
+  // A character split between two writes is still one key.
+  std::thread writer([&keys] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    keys.Put("\x93\r");
+    keys.CloseWrite();
+  });
+  std::vector<KeyEvent> got;
+  for (int i = 0; i < 9; ++i) got.push_back(terminal.ReadKey(screen));
+  writer.join();
+  const std::vector<KeyEvent> expected = {
+      KeyEvent::Char(130), KeyEvent::Char(144),    KeyEvent::Char('x'),
+      KeyEvent::Char('y'), KeyEvent::Char('z'),    KeyEvent::Char(0xB2),
+      KeyEvent::Char(13),  KeyEvent::EndOfInput(), KeyEvent::EndOfInput()};
   EXPECT_EQ(got, expected);
 }
 
