@@ -7,6 +7,7 @@
 #include "app/program_state.h"
 #include "app/run.h"
 #include "dosfs/host_files.h"
+#include "dosfs/pending_write.h"
 #include "tty/create_terminal.h"
 #include "tty/signals.h"
 
@@ -15,6 +16,9 @@ int main() {
   // dropped like any output that cannot be written: the run goes on to its
   // end and its exit code, instead of being killed by the broken pipe.
   std::signal(SIGPIPE, SIG_IGN);
+  // Records still collected in memory reach DBFreq.log before a SIGTERM or
+  // SIGHUP ends the process.
+  trwk::SetDeathHook(trwk::WritePendingBlockBeforeDeath);
   trwk::BreakFlag break_flag;
   auto files =
       trwk::CreateFileSystemFromEnvironment([] { trwk::RedrawIfRequested(); });
