@@ -22,23 +22,6 @@ ColumnMask ColumnsHoldingSlowly(std::string_view line, std::string_view set) {
   return mask;
 }
 
-ColumnMask ColumnsStartingPairSlowly(std::string_view line,
-                                     std::span<const CharPair> pairs) {
-  ColumnMask mask;
-  const std::size_t size = std::min(line.size(), kMaskedColumns);
-  for (std::size_t i = 0; i + 1 < size; ++i) {
-    for (const CharPair& pair : pairs) {
-      if (line[i] != pair.first || line[i + 1] != pair.second) continue;
-      if (i < 64) {
-        mask.low |= uint64_t{1} << i;
-      } else {
-        mask.high |= uint64_t{1} << (i - 64);
-      }
-    }
-  }
-  return mask;
-}
-
 std::size_t FindLineEnd(const char* data, std::size_t size) {
   std::size_t i = 0;
 #if defined(__SSE2__)
@@ -52,10 +35,7 @@ std::size_t FindLineEnd(const char* data, std::size_t size) {
         _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)),
         _mm_cmpeq_epi8(block, eof));
     const int bits = _mm_movemask_epi8(hits);
-    if (bits != 0) {
-      return i + static_cast<std::size_t>(
-                     __builtin_ctz(static_cast<unsigned>(bits)));
-    }
+    if (bits != 0) return i + static_cast<std::size_t>(__builtin_ctz(bits));
   }
 #endif
   for (; i < size; ++i) {

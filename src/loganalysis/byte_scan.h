@@ -2,11 +2,9 @@
 #define TARNOWICK_LOGANALYSIS_BYTE_SCAN_H_
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <span>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -79,51 +77,6 @@ ColumnMask ColumnsHolding(std::string_view line) {
 #else
   static constexpr char kChars[] = {kSet...};
   return ColumnsHoldingSlowly(line, std::string_view(kChars, sizeof kChars));
-#endif
-}
-
-// Two characters that begin a text looked for.
-struct CharPair {
-  char first;
-  char second;
-};
-
-// The columns of the first 80 characters of `line` where one of `pairs`
-// begins (its second character within those 80 too), one column at a time.
-ColumnMask ColumnsStartingPairSlowly(std::string_view line,
-                                     std::span<const CharPair> pairs);
-
-// The same, sixteen columns at a time where the processor can: each block
-// of the line is compared with every pair's first character and the block
-// one further on with its second.
-template <std::size_t kPairs>
-ColumnMask ColumnsStartingPair(std::string_view line,
-                               const std::array<CharPair, kPairs>& pairs) {
-#if defined(__SSE2__)
-  const std::size_t size = std::min(line.size(), kMaskedColumns);
-  // The line in a zeroed buffer long enough for the last block's second
-  // compare: no pair has a zero character, so the padding matches nothing.
-  alignas(16) char text[kMaskedColumns + 16 + 1] = {};
-  std::memcpy(text, line.data(), size);
-  uint64_t parts[kMaskedColumns / 16];
-  for (std::size_t block = 0; block < kMaskedColumns / 16; ++block) {
-    const char* at = text + block * 16;
-    const __m128i here = _mm_load_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i next =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-    __m128i hits = _mm_setzero_si128();
-    for (const CharPair& pair : pairs) {
-      hits = _mm_or_si128(
-          hits,
-          _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(pair.first)),
-                        _mm_cmpeq_epi8(next, _mm_set1_epi8(pair.second))));
-    }
-    parts[block] = static_cast<uint16_t>(_mm_movemask_epi8(hits));
-  }
-  return {parts[0] | parts[1] << 16 | parts[2] << 32 | parts[3] << 48,
-          parts[4]};
-#else
-  return ColumnsStartingPairSlowly(line, pairs);
 #endif
 }
 

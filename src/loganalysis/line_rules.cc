@@ -47,24 +47,16 @@ constexpr unsigned kAllTags = (1u << kTagCount) - 1;
 // 1-based column of each tag's first occurrence, 0 where it does not occur.
 using TagColumns = std::array<int, kTagCount>;
 
-// The first two characters of the tags, for a quick look over the whole
-// line; only where one of them stands is a tag compared.
-constexpr std::array<CharPair, 7> kTagPairs = {{
-    {'I', 'n'},
-    {'E', 'M'},
-    {'Y', 'O'},
-    {'F', 'i'},
-    {'B', 'i'},
-    {'D', '\''},
-    {'F', 'r'},
-}};
+// The first characters of the tags, for a quick look over the whole line;
+// only where one of them stands is a tag compared.
+ColumnMask TagInitials(std::string_view line) {
+  return ColumnsHolding<'I', 'E', 'Y', 'F', 'B', 'D'>(line);
+}
 static_assert([] {
   for (std::string_view tag : kTagText) {
-    bool found = false;
-    for (const CharPair& pair : kTagPairs) {
-      found = found || (pair.first == tag[0] && pair.second == tag[1]);
+    if (std::string_view("IEYFBD").find(tag[0]) == std::string_view::npos) {
+      return false;
     }
-    if (!found) return false;
   }
   return true;
 }());
@@ -73,9 +65,9 @@ TagColumns FirstTagColumns(std::string_view line) {
   TagColumns columns{};
   unsigned unseen = kAllTags;
   const std::size_t size = line.size();
-  const ColumnMask starts = ColumnsStartingPair(line, kTagPairs);
-  const std::pair<uint64_t, std::size_t> parts[] = {{starts.low, 0},
-                                                    {starts.high, 64}};
+  const ColumnMask initials = TagInitials(line);
+  const std::pair<uint64_t, std::size_t> parts[] = {{initials.low, 0},
+                                                    {initials.high, 64}};
   for (auto [bits, base] : parts) {
     for (; bits != 0 && unseen != 0; bits &= bits - 1) {
       const std::size_t i =

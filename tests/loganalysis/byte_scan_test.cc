@@ -53,42 +53,5 @@ TEST(ColumnsHoldingTest, OnlyTheFirstEightyColumnsCount) {
   EXPECT_EQ(ColumnsHoldingSlowly(line, "E"), expected);
 }
 
-TEST(ColumnsStartingPairTest, AgreesWithOneColumnAtATime) {
-  // Pairs glued on pairs, halves of them and bytes above 127, at every
-  // column across the 16-byte blocks; every length from empty to beyond 80.
-  constexpr std::array<CharPair, 4> kPairs = {
-      {{'I', 'n'}, {'F', 'i'}, {'F', 'r'}, {'D', '\''}}};
-  const std::string alphabet = "InFirD'nI.\x80\xC9\xFF";
-  std::mt19937 random(11);
-  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-  for (int round = 0; round < 20000; ++round) {
-    std::string line(static_cast<std::size_t>(round % 91), ' ');
-    for (char& ch : line) ch = alphabet[pick(random)];
-    const ColumnMask fast = ColumnsStartingPair(line, kPairs);
-    const ColumnMask slow = ColumnsStartingPairSlowly(line, kPairs);
-    ASSERT_EQ(fast.low, slow.low) << line;
-    ASSERT_EQ(fast.high, slow.high) << line;
-  }
-}
-
-TEST(ColumnsStartingPairTest, BlockEdgesAndTheEightiethColumn) {
-  constexpr std::array<CharPair, 1> kPairs = {{{'E', 'M'}}};
-  const struct {
-    std::string line;
-    ColumnMask expected;
-  } cases[] = {
-      {std::string(15, '.') + "EM", {uint64_t{1} << 15, 0}},  // over 16
-      {std::string(31, '.') + "EM", {uint64_t{1} << 31, 0}},  // over 32
-      {std::string(63, '.') + "EM", {uint64_t{1} << 63, 0}},
-      {std::string(78, '.') + "EM", {0, uint64_t{1} << 14}},
-      {std::string(79, '.') + "EM", {0, 0}},  // its second half is cut
-      {std::string(79, '.') + "E", {0, 0}},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(ColumnsStartingPair(c.line, kPairs), c.expected) << c.line;
-    EXPECT_EQ(ColumnsStartingPairSlowly(c.line, kPairs), c.expected) << c.line;
-  }
-}
-
 }  // namespace
 }  // namespace trwk
