@@ -12,7 +12,7 @@ PREFIX     ?= /usr/local
 PACKAGES = g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev \
            libgmock-dev libbenchmark-dev libvterm-dev faketime ansilove \
            clang libclang-rt-14-dev tmux util-linux python3 man-db \
-           groff-base
+           groff-base hyperfine time
 
 .PHONY: deps build test test-fast asan demo bench fuzz install clean
 

@@ -1,11 +1,34 @@
 #!/usr/bin/env bash
 # Runs the benchmarks against their references in one run and prints the
-# ratios: the presenter against no terminal, the walk against find(1), the
-# scan against grep -c.
+# ratios.
+#
+# In process (Google Benchmark): the presenter against no terminal, the walk
+# against find(1), the scan against grep -c.
+#
+# Whole program (hyperfine): the real binary in an unattended run,
+#   printf 'n\rc\r' | tarnowick >/dev/null
+# in a working directory (drive D:) with a TRWK.CFG and drive C: mapped to a
+# directory holding the log, against `grep -c CONNECT LOG` on the same log
+# (1,000,000 CR LF lines: without file requests, and with one on about 14%
+# of the lines); and the program's walk of the walk benchmark's 200,000-file
+# tree against `find ROOT -xdev -iname dbridge.log`. The two commands of a
+# pair alternate in rounds; each figure is the median of all its runs. Then
+# the program's peak memory on a 1 GB log (/usr/bin/time -v).
+#
+# The logs are generated once in $TRWK_BENCH_DIR (/tmp/trwk-bench-v1) and
+# reused.
 set -euo pipefail
 build=${1:-build-bench}
 out="$build/bench-results"
-mkdir -p "$out"
+top=$(cd "$(dirname "$0")/.." && pwd)
+bin=$(realpath "$build/tarnowick")
+data=${TRWK_BENCH_DIR:-/tmp/trwk-bench-v1}
+tree=/tmp/trwk-walk-tree-v1  # made by walk_bench
+rounds=${BENCH_ROUNDS:-7}
+mkdir -p "$out" "$data"
+out=$(cd "$out" && pwd)
+echo "== $(date -u '+%Y-%m-%d %H:%M UTC'), $(uname -n): $(nproc) cores," \
+  "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 for b in presenter_bench walk_bench scan_bench; do
   echo "== $b"
   "$build/bench/$b" --benchmark_format=console \
@@ -47,4 +70,102 @@ for name, ours, ref, goal in rows:
     print("%-52s %10.1f %10.1f %7.2f %6s" % (name, ours, ref, ours / ref,
                                              "<=%.0fx" % goal))
 print("scan peak memory: %.1f MiB" % (scan10["peak_KiB"] / 1024))
+PY
+
+# --- The whole program.
+
+# A generated log in a drive directory of its own: $data/NAME/drive.
+make_log() {
+  local name=$1 lines=$2 share=$3 log="$data/$1/drive/DBRIDGE.LOG"
+  if [ ! -f "$log" ]; then
+    echo "making the $name log in $data/$name ..." >&2
+    mkdir -p "$(dirname "$log")"
+    python3 "$top/scripts/make_bench_log.py" "$log.tmp" "$lines" "$share"
+    mv "$log.tmp" "$log"
+  fi
+}
+make_log plain 1000000 0
+make_log heavy 1000000 0.14
+big_copies=26  # about 1 GB: the request-heavy log over and over
+if [ ! -f "$data/big/drive/DBRIDGE.LOG" ]; then
+  echo "making the 1 GB log in $data/big ..." >&2
+  mkdir -p "$data/big/drive"
+  for _ in $(seq "$big_copies"); do cat "$data/heavy/drive/DBRIDGE.LOG"; done \
+    >"$data/big/drive/DBRIDGE.LOG.tmp"
+  mv "$data/big/drive/DBRIDGE.LOG.tmp" "$data/big/drive/DBRIDGE.LOG"
+fi
+
+works=()
+cleanup() { if [ ${#works[@]} -gt 0 ]; then rm -rf "${works[@]}"; fi; }
+trap cleanup EXIT
+
+# A fresh working directory, made drive D:, with the TRWK.CFG that a first
+# run taking every default writes; drive C: is $1. Sets $work.
+new_work() {
+  work=$(mktemp -d "$data/work.XXXXXX")
+  works+=("$work")
+  (cd "$work" && export TRWK_DRIVE_C="$1" TRWK_DRIVE_D="$work" &&
+    printf '\r\r\r\ry\rc\r' | "$bin" >/dev/null)
+  [ -f "$work/TRWK.CFG" ] || { echo "no TRWK.CFG made in $work" >&2; exit 1; }
+}
+
+# The program against a reference command, alternated in rounds.
+pair() {
+  local name=$1 drive=$2 ref=$3
+  rm -f "$out/whole-$name".*.json
+  for round in $(seq "$rounds"); do
+    (cd "$work" && export TRWK_DRIVE_C="$drive" TRWK_DRIVE_D="$work" &&
+      hyperfine --style none --output pipe --warmup 1 --runs 3 \
+        --export-json "$out/whole-$name.$round.json" \
+        -n ours "printf 'n\\rc\\r' | '$bin' >/dev/null" \
+        -n ref "$ref" >/dev/null)
+  done
+}
+
+for name in plain heavy; do
+  echo "== whole program: $name log"
+  drive="$data/$name/drive"
+  new_work "$drive"
+  pair "$name" "$drive" "grep -c CONNECT '$drive/DBRIDGE.LOG'"
+done
+echo "== whole program: walk"
+[ -d "$tree" ] || { echo "no walk tree in $tree (walk_bench makes it)" >&2; exit 1; }
+new_work "$tree"
+pair walk "$tree" "find '$tree' -xdev -iname dbridge.log"
+
+echo "== whole program: peak memory on the 1 GB log"
+new_work "$data/big/drive"
+(cd "$work" && export TRWK_DRIVE_C="$data/big/drive" TRWK_DRIVE_D="$work" &&
+  /usr/bin/time -v -o "$out/whole-peak.txt" \
+    sh -c "printf 'n\\rc\\r' | '$bin' >/dev/null")
+
+python3 - "$out" "$rounds" "$data/big/drive/DBRIDGE.LOG" <<'PY'
+import glob, json, os, re, statistics, sys
+out, rounds, big = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+def median_ms(name, command):
+    times = []
+    for path in glob.glob(os.path.join(out, "whole-%s.*.json" % name)):
+        with open(path) as f:
+            for r in json.load(f)["results"]:
+                if r["command"] == command:
+                    times += r["times"]
+    return statistics.median(times) * 1000, len(times)
+rows = [
+    ("whole: 1M lines, no requests, vs grep -c CONNECT", "plain", 1.0),
+    ("whole: 1M lines, a request on ~14%, vs grep -c", "heavy", 1.5),
+    ("whole: walk of 200k files vs find -xdev -iname", "walk", 1.0),
+]
+print()
+print("%-52s %10s %10s %7s %6s" % ("", "ours ms", "ref ms", "ratio", "goal"))
+for label, name, goal in rows:
+    ours, runs = median_ms(name, "ours")
+    ref, _ = median_ms(name, "ref")
+    print("%-52s %10.1f %10.1f %7.2f %6s" % (label, ours, ref, ours / ref,
+                                             "<=%.1fx" % goal))
+print("(medians of %d runs each; the pair alternated in %d rounds)"
+      % (runs, rounds))
+with open(os.path.join(out, "whole-peak.txt")) as f:
+    peak = re.search(r"Maximum resident set size \(kbytes\): (\d+)", f.read())
+print("whole program peak memory on a %.2f GB log: %.1f MiB (goal <= 8 MiB)"
+      % (os.path.getsize(big) / 1e9, int(peak.group(1)) / 1024))
 PY

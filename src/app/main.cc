@@ -13,6 +13,7 @@
 #include "app/run.h"
 #include "base/exit_codes.h"
 #include "dosfs/host_files.h"
+#include "dosfs/pending_write.h"
 #include "tty/create_terminal.h"
 #include "tty/signals.h"
 
@@ -52,6 +53,9 @@ int main(int argc, char** argv) {
                  unfit.c_str());
     return trwk::kExitTerminalUnfit;
   }
+  // Records still collected in memory reach DBFreq.log before a SIGTERM or
+  // SIGHUP ends the process.
+  trwk::SetDeathHook(trwk::WritePendingBlockBeforeDeath);
   trwk::BreakFlag break_flag;
   auto files =
       trwk::CreateFileSystemFromEnvironment([] { trwk::RedrawIfRequested(); });

@@ -74,6 +74,8 @@ class HostFile : public DosFile {
     return dos_error::kNone;
   }
 
+  int HostHandle() const override { return fd_; }
+
  protected:
   int fd() const { return fd_; }
 

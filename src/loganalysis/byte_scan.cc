@@ -35,7 +35,10 @@ std::size_t FindLineEnd(const char* data, std::size_t size) {
         _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)),
         _mm_cmpeq_epi8(block, eof));
     const int bits = _mm_movemask_epi8(hits);
-    if (bits != 0) return i + static_cast<std::size_t>(__builtin_ctz(bits));
+    if (bits != 0) {
+      return i + static_cast<std::size_t>(
+                     __builtin_ctz(static_cast<unsigned>(bits)));
+    }
   }
 #endif
   for (; i < size; ++i) {

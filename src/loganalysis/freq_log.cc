@@ -1,8 +1,10 @@
 #include "loganalysis/freq_log.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 
+#include "base/pending_block.h"
 #include "base/run_end.h"
 #include "loganalysis/date_time_text.h"
 #include "loganalysis/title_line.h"
@@ -58,21 +60,59 @@ bool FreqLogStart(FileSystem& files, Clock& clock, bool with_header,
   return first_error == dos_error::kNone;
 }
 
+FreqLogFile::FreqLogFile(FileSystem& files)
+    : files_(files), block_(new char[kBlockSize]) {}
+
 FreqLogFile::~FreqLogFile() {
-  if (file_ != nullptr) file_->Close();
+  if (file_ == nullptr) return;
+  WriteBlock();
+  file_->Close();
+  UnwatchPendingBlock();
+}
+
+int FreqLogFile::WriteBlock() {
+  if (used_ == 0) return dos_error::kNone;
+  // The block is written once: after a failure its records are dropped, as
+  // a failed write of each of them on its own would have dropped them.
+  BeginPendingBlockWrite();
+  const int error = file_->Write(std::string_view(block_.get(), used_));
+  used_ = 0;
+  SetPendingBlockSize(0);
+  EndPendingBlockWrite();
+  return error;
 }
 
 void FreqLogFile::Append(std::string_view record) {
   if (file_ == nullptr) {
     CheckFileOp(files_.OpenAppend(kFreqLogName, &file_), place::kFreqLog,
                 place::kOpenAppend, kFreqLogName);
+    WatchPendingBlock(file_->HostHandle(), block_.get());
   }
-  CheckFileOp(file_->Write(record), place::kFreqLog, place::kWrite,
-              kFreqLogName);
+  if (record.size() > kBlockSize - used_) {
+    CheckFileOp(WriteBlock(), place::kFreqLog, place::kWrite, kFreqLogName);
+    if (record.size() > kBlockSize) {
+      CheckFileOp(file_->Write(record), place::kFreqLog, place::kWrite,
+                  kFreqLogName);
+      return;
+    }
+  }
+  std::memcpy(block_.get() + used_, record.data(), record.size());
+  used_ += record.size();
+  SetPendingBlockSize(used_);
 }
 
 void FreqLogFile::Close() {
   if (file_ == nullptr) return;
+  const int write_error = WriteBlock();
+  if (write_error != dos_error::kNone) {
+    // Reported as the write it is; the file is still closed first.
+    file_->Close();
+    file_.reset();
+    UnwatchPendingBlock();
+    RaiseRuntimeError(write_error, place::kFreqLog, place::kWrite,
+                      kFreqLogName);
+  }
+  UnwatchPendingBlock();
   const int error = file_->Close();
   file_.reset();
   CheckFileOp(error, place::kFreqLog, place::kClose, kFreqLogName);

@@ -1,6 +1,7 @@
 #ifndef TARNOWICK_LOGANALYSIS_FREQ_LOG_H_
 #define TARNOWICK_LOGANALYSIS_FREQ_LOG_H_
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,27 +20,46 @@ bool FreqLogStart(FileSystem& files, Clock& clock, bool with_header,
                   int* error = nullptr);
 
 // DBFreq.log opened for appending while a scan runs. It is opened at the
-// first record and closed at the end of the scan; each record goes to the
-// file with one write of its own, so it is in the file as soon as its log
-// line has been read, without an open and a close for every record (those
-// would cost more than the whole scan on a busy log).
+// first record and closed at the end of the scan. Records collect in a block
+// that goes to the file in one write when it is full and when the file is
+// closed: a write per record would cost more than the rest of the scan on a
+// busy log.
+//
+// However the run ends once the file is open, the records collected so far
+// are written first, so the file holds every record of the lines read: Close
+// at the end of the scan; the destructor when the run ends early (the abort
+// box, Ctrl-C, a run-time error in another file); and the handler of SIGTERM
+// and SIGHUP through the pending block (base/pending_block.h).
+//
+// A failed block write ends the run with the run-time error report for a
+// write (0002:0060), when that block is written: at the record that fills
+// it, or at Close.
 class FreqLogFile {
  public:
-  explicit FreqLogFile(FileSystem& files) : files_(files) {}
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+
+  explicit FreqLogFile(FileSystem& files);
   FreqLogFile(const FreqLogFile&) = delete;
   FreqLogFile& operator=(const FreqLogFile&) = delete;
-  // Closes a file still open without a report (the run is ending already).
+  // Writes what was collected and closes a file still open, without a
+  // report (the run is ending already).
   ~FreqLogFile();
 
-  // Appends one record line, opening the file first if need be. Failures end
+  // Adds one record line, opening the file first if need be. Failures end
   // the run with the run-time error report.
   void Append(std::string_view record);
-  // Closes the file; a failure ends the run with the run-time error report.
+  // Writes what was collected and closes the file; a failure ends the run
+  // with the run-time error report.
   void Close();
 
  private:
+  // Writes the records collected; the DOS error number of that write.
+  int WriteBlock();
+
   FileSystem& files_;
   std::unique_ptr<DosFile> file_;
+  std::unique_ptr<char[]> block_;
+  std::size_t used_ = 0;
 };
 
 // Appends one record line. Failures end the run with the run-time error

@@ -20,6 +20,7 @@ bool LogReader::Available() {
   std::size_t got = 0;
   CheckFileOp(file_.Read(buffer_.get(), kBufferSize, &got), segment_,
               place::kRead, name_);
+  ++fills_;
   pos_ = 0;
   end_ = got;
   if (got == 0) at_end_ = true;

@@ -2,6 +2,7 @@
 #define TARNOWICK_LOGANALYSIS_LOG_READER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -29,6 +30,9 @@ class LogReader {
   // the end of the file.
   bool Next(std::string_view* line);
 
+  // How many times the buffer has been filled from the file so far.
+  uint64_t fills() const { return fills_; }
+
  private:
   // Makes bytes available at pos_; false at the physical end of the file.
   bool Available();
@@ -42,6 +46,7 @@ class LogReader {
   std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  uint64_t fills_ = 0;
   bool at_end_ = false;     // the physical end was met
   bool skip_feed_ = false;  // the last line ended at a carriage return
   // A line that runs over the end of the buffer is gathered here.

@@ -2,18 +2,34 @@
 
 #include <string_view>
 
+#include "base/run_end.h"
+
 namespace trwk {
 
 int64_t ScanLines(LogReader& reader, CurrentCall* call, SpeedCounters* counters,
                   FileRequestSink& requests, ScanProgress& progress) {
-  int64_t line_count = 0;
+  int64_t done = 0;   // lines whose rules have been applied
+  int64_t shown = 0;  // the count last told
+  uint64_t fills = reader.fills();
   std::string_view line;
-  while (reader.Next(&line)) {
-    ++line_count;
-    ApplyLineRules(line, call, counters, requests);
-    progress.LinesRead(line_count);
+  try {
+    while (reader.Next(&line)) {
+      ApplyLineRules(line, call, counters, requests);
+      ++done;
+      if (reader.fills() != fills) {
+        fills = reader.fills();
+        shown = done;
+        progress.LinesRead(done);
+      }
+    }
+  } catch (const RunEnded&) {
+    // A file failed in the middle of the scan: the run ends showing every
+    // line whose rules were applied, as a count told after each line would.
+    if (done != shown) progress.LinesRead(done);
+    throw;
   }
-  return line_count;
+  if (done != shown) progress.LinesRead(done);
+  return done;
 }
 
 }  // namespace trwk

@@ -13,7 +13,12 @@ namespace trwk {
 class ScanProgress {
  public:
   virtual ~ScanProgress() = default;
-  // `lines` lines have been read and their rules applied.
+  // `lines` lines have been read and their rules applied. Told after each
+  // line that needed a new block of the log, after the last line, and when
+  // a failing file ends the run in the middle of the scan; not after every
+  // line. Nothing reaches the terminal between two of these calls, so a
+  // count shown by each is right whenever the screen can be seen, without
+  // a screen update per line.
   virtual void LinesRead(int64_t lines) = 0;
 };
 

@@ -124,6 +124,10 @@ class DosFile {
   // Closes the file. For a file made by Create, this is the moment the new
   // contents replace the old file; after a failed write nothing is replaced.
   virtual int Close() = 0;
+
+  // The host's descriptor of the open file, -1 where there is none. Only a
+  // signal handler's last write uses it.
+  virtual int HostHandle() const { return -1; }
 };
 
 // The DOS file and directory services over the host's file system. Paths are

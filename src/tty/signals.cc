@@ -13,6 +13,7 @@ std::atomic<BreakFlag*> g_break_flag{nullptr};
 std::atomic<bool> g_redraw{false};
 std::atomic<void (*)(bool)> g_leave{nullptr};
 std::atomic<void (*)()> g_enter{nullptr};
+std::atomic<bool (*)(int)> g_death_hook{nullptr};
 bool g_installed = false;
 void (*g_redrawer)(void*) = nullptr;
 void* g_redrawer_context = nullptr;
@@ -79,6 +80,9 @@ void OnStop(int) {
 }
 
 void OnDeadly(int sig, siginfo_t* info, void*) {
+  if (sig == SIGTERM || sig == SIGHUP) {
+    if (auto hook = g_death_hook.load(); hook != nullptr && !hook(sig)) return;
+  }
   Leave(true);
   if (const struct sigaction* before = SavedFor(sig)) {
     sigaction(sig, before, nullptr);
@@ -147,6 +151,8 @@ void RemoveSignalHandlers() {
   g_break_flag.store(nullptr);
   g_installed = false;
 }
+
+void SetDeathHook(bool (*hook)(int signal)) { g_death_hook.store(hook); }
 
 bool TakeRedrawRequest() { return g_redraw.exchange(false); }
 

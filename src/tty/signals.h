@@ -26,6 +26,12 @@ struct SignalHooks {
 // Signals that were ignored when the program started stay ignored.
 void InstallSignalHandlers(BreakFlag* break_flag, SignalHooks hooks);
 
+// What the handler of SIGTERM and SIGHUP calls first, before the terminal
+// is handed back (nullptr for nothing). It must be async-signal-safe. When
+// it returns false the handler returns at once: the hook has put the signal
+// off and sends it again itself.
+void SetDeathHook(bool (*hook)(int signal));
+
 // Puts back the handlers that were there before. Idempotent.
 void RemoveSignalHandlers();
 

@@ -205,12 +205,28 @@ class Node {
   int requests() const { return requests_; }
 
   bool FreqLogExists() const { return dir_.Exists("MAIL/DBFreq.log"); }
+  std::string FreqLogText() const { return dir_.Read("MAIL/DBFreq.log"); }
   // The records in DBFreq.log so far.
   int FreqRecords() const {
     const std::string text = dir_.Read("MAIL/DBFreq.log");
     return std::max(0, CountOf(text, "\r\n") - kFreqHeaderLines);
   }
   std::string Ansi() const { return dir_.Read("MAIL/TRWK.ANS"); }
+  // The file requests the rules act on in the log's first `lines` lines.
+  int RequestsInFirstLines(int64_t lines) const {
+    const std::string log = dir_.Read("DB/DBRIDGE.LOG");
+    int requests = 0;
+    std::size_t at = 0;
+    for (int64_t n = 0; n < lines && at < log.size(); ++n) {
+      std::size_t end = log.find("\r\n", at);
+      if (end == std::string::npos) end = log.size();
+      const std::size_t tag =
+          log.substr(at, end - at).find("File(s) requested");
+      if (tag != std::string::npos && tag >= 16) ++requests;
+      at = end + 2;
+    }
+    return requests;
+  }
 
  private:
   ScratchDir dir_;
@@ -571,6 +587,13 @@ TEST_P(ProgramSignalTest, EndsOrGoesOnWithTheTerminalAsItWas) {
       }
       if (stage == Stage::kInScan) {
         EXPECT_LT(node.FreqRecords(), node.requests());
+        // The records collected in memory went to the file before the
+        // process did: at least those of every line the screen counted, and
+        // whole.
+        const int64_t shown = ShownLineCount(session.screen());
+        EXPECT_GE(node.FreqRecords(), node.RequestsInFirstLines(shown))
+            << "lines shown: " << shown;
+        EXPECT_TRUE(node.FreqLogText().ends_with("\r\n"));
       }
       break;
     }

@@ -123,6 +123,82 @@ TEST_F(FreqLogTest, RecordFailuresEndTheRunWithTheReport) {
   }
 }
 
+// A record of `size` bytes, CR LF included, that tells its number.
+std::string NumberedRecord(int n, std::size_t size) {
+  std::string record = std::to_string(n);
+  record.resize(size - 2, '.');
+  return record + "\r\n";
+}
+
+TEST_F(FreqLogTest, RecordsGoToTheFileInBlocks) {
+  // 100-byte records over three blocks: every record once, in order.
+  constexpr std::size_t kRecord = 100;
+  constexpr int kRecords = 3 * FreqLogFile::kBlockSize / kRecord;
+  ASSERT_TRUE(FreqLogStart(files_, clock_, false));
+  std::string all;
+  FreqLogFile log(files_);
+  for (int n = 0; n < kRecords; ++n) {
+    log.Append(NumberedRecord(n, kRecord));
+    all += NumberedRecord(n, kRecord);
+  }
+  log.Close();
+  EXPECT_TRUE(files_.Contents("DBFreq.log") == all);
+  EXPECT_EQ(files_.open_files(), 0);
+}
+
+TEST_F(FreqLogTest, ARunEndingEarlyStillWritesTheCollectedRecords) {
+  // The abort box, Ctrl-C or a failing file elsewhere end the run by
+  // unwinding past the open file.
+  ASSERT_TRUE(FreqLogStart(files_, clock_, false));
+  try {
+    FreqLogFile log(files_);
+    FreqLogRecord(log, "07/05 23:15:05", "Example Board", "1:234/5", "A");
+    FreqLogRecord(log, "07/05 23:15:05", "Example Board", "1:234/5", "B");
+    EndRun(255, "^C\r\n");
+  } catch (const RunEnded&) {
+  }
+  const std::string record =
+      "07/05 23:15:05  Example Board         1:234/5" + std::string(11, ' ');
+  EXPECT_EQ(files_.Contents("DBFreq.log"), record + "A" + std::string(17, ' ') +
+                                               "\r\n" + record + "B" +
+                                               std::string(17, ' ') + "\r\n");
+  EXPECT_EQ(files_.open_files(), 0);
+}
+
+TEST_F(FreqLogTest, AFailedBlockWriteIsReportedWhereTheBlockIsWritten) {
+  constexpr std::size_t kRecord = 100;
+  constexpr int kPerBlock = FreqLogFile::kBlockSize / kRecord;
+  struct Case {
+    const char* what;
+    int records;     // appended before Close
+    int fail_write;  // which block write fails, from 1
+  };
+  const Case cases[] = {
+      {"the first block, when the next record does not fit", kPerBlock + 1, 1},
+      {"a later block", 2 * kPerBlock + 1, 2},
+      {"the last block, at Close", kPerBlock + 5, 2},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files("C:\\MAIL");
+    ASSERT_TRUE(FreqLogStart(files, clock_, false));
+    std::string reported;
+    try {
+      FreqLogFile log(files);
+      for (int n = 0; n < c.records; ++n) {
+        if (n == (c.fail_write - 1) * kPerBlock + 1) {
+          files.FailNext(Op::kWrite, dos_error::kWriteError);
+        }
+        log.Append(NumberedRecord(n, kRecord));
+      }
+      log.Close();
+    } catch (const RunEnded& end) {
+      reported = end.trailer;
+    }
+    EXPECT_EQ(reported, "Runtime error 101 at 0002:0060.\r\n") << c.what;
+    EXPECT_EQ(files.open_files(), 0) << c.what;
+  }
+}
+
 TEST(PadTo18Test, PadsButNeverCuts) {
   EXPECT_EQ(PadTo18(""), std::string(18, ' '));
   EXPECT_EQ(PadTo18("abc"), "abc" + std::string(15, ' '));
