@@ -11,7 +11,8 @@ PREFIX     ?= /usr/local
 
 PACKAGES = g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev \
            libgmock-dev libbenchmark-dev libvterm-dev faketime ansilove \
-           clang libclang-rt-14-dev tmux util-linux python3
+           clang libclang-rt-14-dev tmux util-linux python3 libansilove-dev \
+           libpng-dev chromium chromium-driver lintian dpkg-dev
 
 .PHONY: deps build test test-fast asan demo bench fuzz install clean
 

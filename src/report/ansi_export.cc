@@ -72,16 +72,19 @@ std::string EncodeScreenToAnsi(const TextScreen& screen) {
   return out;
 }
 
-void ExportScreenToAnsi(const TextScreen& screen, FileSystem& files,
-                        std::string_view file_name) {
-  if (file_name.size() > kMaxFileNameLength) {
-    file_name = file_name.substr(0, kMaxFileNameLength);
-  }
-  const std::string bytes = EncodeScreenToAnsi(screen);
+std::string_view AnsiFileName(std::string_view file_name) {
+  return file_name.substr(0, kMaxFileNameLength);
+}
+
+std::string ExportScreenToAnsi(const TextScreen& screen, FileSystem& files,
+                               std::string_view file_name) {
+  file_name = AnsiFileName(file_name);
+  std::string bytes = EncodeScreenToAnsi(screen);
   std::unique_ptr<DosFile> file;
   CheckFileOp(files.Create(file_name, &file), place::kAnsiFile, place::kCreate);
   CheckFileOp(file->Write(bytes), place::kAnsiFile, place::kWrite);
   CheckFileOp(file->Close(), place::kAnsiFile, place::kClose);
+  return bytes;
 }
 
 }  // namespace trwk
