@@ -11,6 +11,7 @@
 #include "app/program_state.h"
 #include "app/run.h"
 #include "dosfs/host_files.h"
+#include "picture/ansilove_painter.h"
 #include "tty/create_terminal.h"
 #include "tty/signals.h"
 
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
       trwk::CreateFileSystemFromEnvironment([] { trwk::RedrawIfRequested(); });
   auto clock = trwk::CreateSystemClock();
   auto terminal = trwk::CreateTerminal(break_flag);
-  trwk::Host host{*terminal, *files, *clock, break_flag};
+  auto painter = trwk::CreateAnsilovePainter();
+  trwk::Host host{*terminal, *files, *clock, break_flag, painter.get()};
   trwk::TextScreen screen;
   trwk::ProgramState state;
   try {

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dosfs/host_files.h"
@@ -58,6 +61,15 @@ class RecordingTerminal : public ScriptedTerminal {
   std::vector<TextScreen> shown_;
 };
 
+// A picture that tells what it was drawn from.
+class LabelPainter : public AnsiPainter {
+ public:
+  bool PaintPng(std::string_view ansi, std::string* png) override {
+    *png = "picture of " + std::string(ansi);
+    return true;
+  }
+};
+
 class RunTest : public ::testing::Test {
  protected:
   RunTest() : clock_(testing::SampleMoment()) { Reset(); }
@@ -78,7 +90,7 @@ class RunTest : public ::testing::Test {
     roots['C' - 'A'] = tree().Path("node").string();
     roots['D' - 'A'] = tree().Path("work").string();
     files_ = CreateFileSystem(roots, tree().Path("work").string());
-    Host host{terminal_, *files_, clock_, break_flag_};
+    Host host{terminal_, *files_, clock_, break_flag_, &painter_};
     return RunProgram(host, screen_, state_, options);
   }
 
@@ -88,6 +100,7 @@ class RunTest : public ::testing::Test {
   }
 
   std::unique_ptr<TempTree> tree_;
+  LabelPainter painter_;
   RecordingTerminal terminal_;
   FixedClock clock_;
   BreakFlag break_flag_;
@@ -232,6 +245,80 @@ TEST_F(RunTest, AnsiTargetJoinsPathAndFile) {
     terminal_.Type("n\rc\r");
     EXPECT_EQ(Run(), 0) << terminal_.trailer();
     EXPECT_TRUE(tree().Exists(c.file_in_tree));
+  }
+}
+
+// --png and --html: the picture of the bulletin's bytes and the page of the
+// screen it was made from, beside the bulletin or where they are named.
+TEST_F(RunTest, PictureAndPageOfTheBulletin) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> png, html;
+    const char* png_in_tree;   // nullptr: none made
+    const char* html_in_tree;  // nullptr: none made
+  } cases[] = {
+      {"neither", std::nullopt, std::nullopt, nullptr, nullptr},
+      {"beside", "", "", "work/OUT/TRWK.ANS.png", "work/OUT/TRWK.ANS.html"},
+      {"named", "D:\\PIC.PNG", "WEB.HTM", "work/PIC.PNG", "work/WEB.HTM"},
+      {"page only", std::nullopt, "", nullptr, "work/OUT/TRWK.ANS.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    tree().MakeDir("work/OUT");
+    tree().Write("node/DB/DBRIDGE.LOG", kLog);
+    tree().Write("work/TRWK.CFG", ConfigBytes("D:\\OUT"));
+    RunOptions options;
+    options.keep_config = true;
+    options.drive = 'C';
+    options.png = c.png;
+    options.html = c.html;
+    ASSERT_EQ(Run(options), 0) << terminal_.trailer();
+    const std::string ansi = tree().Read("work/OUT/TRWK.ANS");
+    ASSERT_FALSE(ansi.empty());
+    if (c.png_in_tree != nullptr) {
+      EXPECT_EQ(tree().Read(c.png_in_tree), "picture of " + ansi);
+    }
+    if (c.html_in_tree != nullptr) {
+      // The screen as the bulletin has it, before "Program End." went on.
+      const std::string page = tree().Read(c.html_in_tree);
+      EXPECT_NE(page.find("1993-07-06"), std::string::npos);
+      EXPECT_NE(page.find("14400 baud"), std::string::npos);
+      EXPECT_EQ(page.find("Program End."), std::string::npos);
+    }
+    int made = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::recursive_directory_iterator(tree().Path("work"))) {
+      ++made;
+    }
+    // TRWK.CFG, DBFreq.log, OUT, TRWK.ANS and what was asked for.
+    EXPECT_EQ(made, 4 + (c.png ? 1 : 0) + (c.html ? 1 : 0));
+  }
+}
+
+// A picture or page that cannot be written ends the run with the run-time
+// error report naming its file; the bulletin is written all the same.
+TEST_F(RunTest, PictureOrPageThatCannotBeWrittenIsReported) {
+  struct Case {
+    const char* name;
+    bool png;
+    const char* trailer;
+  } cases[] = {
+      {"picture", true, "Runtime error 003 at 0005:0010.\r\n"},
+      {"page", false, "Runtime error 003 at 0006:0010.\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    tree().Write("node/DB/DBRIDGE.LOG", kLog);
+    tree().Write("work/TRWK.CFG", ConfigBytes(""));
+    RunOptions options;
+    options.keep_config = true;
+    options.drive = 'C';
+    (c.png ? options.png : options.html) = "D:\\NOWHERE\\X";
+    EXPECT_EQ(Run(options), 3);
+    EXPECT_EQ(terminal_.trailer(), c.trailer);
+    EXPECT_FALSE(tree().Read("work/TRWK.ANS").empty());
   }
 }
 
