@@ -1,43 +1,24 @@
 #include "picture/ansilove_painter.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "report/ansi_export.h"
 #include "report/report_samples.h"
+#include "support/png_pixels.h"
 #include "support/temp_tree.h"
 
 namespace trwk {
 namespace {
 
-// A PNG decoded to 8-bit RGBA pixels.
-struct Pixels {
-  uint32_t width = 0;
-  uint32_t height = 0;
-  std::vector<uint8_t> rgba;
-};
-
-bool Decode(const std::string& png, Pixels* pixels) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) {
-    return false;
-  }
-  image.format = PNG_FORMAT_RGBA;
-  pixels->width = image.width;
-  pixels->height = image.height;
-  pixels->rgba.resize(PNG_IMAGE_SIZE(image));
-  const bool read = png_image_finish_read(&image, nullptr, pixels->rgba.data(),
-                                          0, nullptr) != 0;
-  png_image_free(&image);
-  return read;
-}
+using testing::DecodePng;
+using testing::PngPixels;
 
 // The `ansilove` command's picture of the file, with the options the demo
 // has always used (none but the output name).
@@ -74,9 +55,9 @@ TEST(AnsilovePainterTest, PictureEqualsTheAnsiloveCommandsPixelForPixel) {
     const std::string command_png = CommandPicture(tree, ansi);
     ASSERT_FALSE(command_png.empty()) << "ansilove failed";
 
-    Pixels own, command;
-    ASSERT_TRUE(Decode(own_png, &own));
-    ASSERT_TRUE(Decode(command_png, &command));
+    PngPixels own, command;
+    ASSERT_TRUE(DecodePng(own_png, &own));
+    ASSERT_TRUE(DecodePng(command_png, &command));
     EXPECT_EQ(own.width, 640u);  // 80 cells of 8 pixels
     EXPECT_EQ(own.width, command.width);
     EXPECT_EQ(own.height, command.height);
@@ -92,9 +73,9 @@ TEST(AnsilovePainterTest, PictureFollowsTheBytes) {
   ASSERT_TRUE(painter->PaintPng(
       EncodeScreenToAnsi(testing::SampleReportScreen()), &report_png));
   ASSERT_TRUE(painter->PaintPng(EncodeScreenToAnsi(TextScreen{}), &blank_png));
-  Pixels report, blank;
-  ASSERT_TRUE(Decode(report_png, &report));
-  ASSERT_TRUE(Decode(blank_png, &blank));
+  PngPixels report, blank;
+  ASSERT_TRUE(DecodePng(report_png, &report));
+  ASSERT_TRUE(DecodePng(blank_png, &blank));
   EXPECT_EQ(report.width, blank.width);
   EXPECT_FALSE(report.rgba == blank.rgba);
 }
