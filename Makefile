@@ -11,8 +11,9 @@ PREFIX     ?= /usr/local
 
 PACKAGES = g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev \
            libgmock-dev libbenchmark-dev libvterm-dev faketime ansilove \
-           clang libclang-rt-14-dev tmux util-linux python3 libansilove-dev \
-           libpng-dev chromium chromium-driver lintian dpkg-dev
+           clang libclang-rt-14-dev tmux util-linux python3 man-db \
+           groff-base libansilove-dev libpng-dev chromium chromium-driver \
+           lintian dpkg-dev
 
 .PHONY: deps build test test-fast asan demo bench fuzz install package clean
 
@@ -50,8 +51,10 @@ test: build asan package
 test-fast: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Runs the program on the bundled sample node in a fresh working directory.
-demo: build
+# Builds the program alone (the tests build with `make test`) and runs it
+# on the bundled sample node in a fresh working directory.
+demo: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target tarnowick
 	@scripts/demo.sh $(BUILD)/tarnowick
 
 $(BENCH_BUILD)/build.ninja: | deps

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,7 +53,8 @@ int main(int argc, char** argv) {
   auto clock = trwk::CreateSystemClock();
   auto terminal = trwk::CreateTerminal(break_flag);
   auto painter = trwk::CreateAnsilovePainter();
-  trwk::Host host{*terminal, *files, *clock, break_flag, painter.get()};
+  trwk::Host host{*terminal,  *files,     *clock,
+                  break_flag, &std::cerr, painter.get()};
   trwk::TextScreen screen;
   trwk::ProgramState state;
   try {

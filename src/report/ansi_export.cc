@@ -81,9 +81,10 @@ std::string ExportScreenToAnsi(const TextScreen& screen, FileSystem& files,
   file_name = AnsiFileName(file_name);
   std::string bytes = EncodeScreenToAnsi(screen);
   std::unique_ptr<DosFile> file;
-  CheckFileOp(files.Create(file_name, &file), place::kAnsiFile, place::kCreate);
-  CheckFileOp(file->Write(bytes), place::kAnsiFile, place::kWrite);
-  CheckFileOp(file->Close(), place::kAnsiFile, place::kClose);
+  CheckFileOp(files.Create(file_name, &file), place::kAnsiFile, place::kCreate,
+              file_name);
+  CheckFileOp(file->Write(bytes), place::kAnsiFile, place::kWrite, file_name);
+  CheckFileOp(file->Close(), place::kAnsiFile, place::kClose, file_name);
   return bytes;
 }
 

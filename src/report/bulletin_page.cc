@@ -120,9 +120,10 @@ void ExportScreenToHtml(const TextScreen& screen, const DateTime& date,
                         FileSystem& files, std::string_view file_name) {
   const std::string page = EncodeScreenToHtml(screen, date);
   std::unique_ptr<DosFile> file;
-  CheckFileOp(files.Create(file_name, &file), place::kPageFile, place::kCreate);
-  CheckFileOp(file->Write(page), place::kPageFile, place::kWrite);
-  CheckFileOp(file->Close(), place::kPageFile, place::kClose);
+  CheckFileOp(files.Create(file_name, &file), place::kPageFile, place::kCreate,
+              file_name);
+  CheckFileOp(file->Write(page), place::kPageFile, place::kWrite, file_name);
+  CheckFileOp(file->Close(), place::kPageFile, place::kClose, file_name);
 }
 
 }  // namespace trwk

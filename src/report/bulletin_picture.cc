@@ -13,13 +13,13 @@ void ExportAnsiToPng(std::string_view ansi, AnsiPainter& painter,
   std::string png;
   if (!painter.PaintPng(ansi, &png)) {
     RaiseRuntimeError(dos_error::kGeneralFailure, place::kPictureFile,
-                      place::kPaint);
+                      place::kPaint, file_name);
   }
   std::unique_ptr<DosFile> file;
   CheckFileOp(files.Create(file_name, &file), place::kPictureFile,
-              place::kCreate);
-  CheckFileOp(file->Write(png), place::kPictureFile, place::kWrite);
-  CheckFileOp(file->Close(), place::kPictureFile, place::kClose);
+              place::kCreate, file_name);
+  CheckFileOp(file->Write(png), place::kPictureFile, place::kWrite, file_name);
+  CheckFileOp(file->Close(), place::kPictureFile, place::kClose, file_name);
 }
 
 }  // namespace trwk

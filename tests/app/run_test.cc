@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,9 +66,11 @@ class RecordingTerminal : public ScriptedTerminal {
 class LabelPainter : public AnsiPainter {
  public:
   bool PaintPng(std::string_view ansi, std::string* png) override {
+    if (fail) return false;
     *png = "picture of " + std::string(ansi);
     return true;
   }
+  bool fail = false;
 };
 
 class RunTest : public ::testing::Test {
@@ -81,6 +84,7 @@ class RunTest : public ::testing::Test {
     tree().MakeDir("work");
     terminal_ = RecordingTerminal();
     state_ = ProgramState();
+    errors_.str("");
   }
   TempTree& tree() { return *tree_; }
 
@@ -90,7 +94,7 @@ class RunTest : public ::testing::Test {
     roots['C' - 'A'] = tree().Path("node").string();
     roots['D' - 'A'] = tree().Path("work").string();
     files_ = CreateFileSystem(roots, tree().Path("work").string());
-    Host host{terminal_, *files_, clock_, break_flag_, &painter_};
+    Host host{terminal_, *files_, clock_, break_flag_, &errors_, &painter_};
     return RunProgram(host, screen_, state_, options);
   }
 
@@ -107,6 +111,7 @@ class RunTest : public ::testing::Test {
   std::unique_ptr<FileSystem> files_;
   TextScreen screen_;
   ProgramState state_;
+  std::ostringstream errors_;  // standard error
 };
 
 TEST_F(RunTest, TitleScreenShowsForThreeSeconds) {
@@ -198,11 +203,16 @@ TEST_F(RunTest, Aborts) {
     int exit_code;
     const char* message;
     int message_column;
+    const char* error_line;  // on standard error; NODE: the node's host path
   } cases[] = {
-      {"empty drive", kLog, "\r", 2, "Invalid Drive!  Program Aborting.", 24},
-      {"no log", nullptr, "c\r", 1, "Can't find log!.  Program Aborting.", 23},
+      {"empty drive", kLog, "\r", 2, "Invalid Drive!  Program Aborting.", 24,
+       "tarnowick: invalid drive: no drive letter was given\n"},
+      {"no log", nullptr, "c\r", 1, "Can't find log!.  Program Aborting.", 23,
+       "tarnowick: can't find Dbridge.log on drive C:\\ (NODE)\n"},
       {"no connects", "07/05 23:14:58  Incoming call\r\n", "c\r", 4,
-       "No connects found!  Program Aborting.", 22},
+       "No connects found!  Program Aborting.", 22,
+       "tarnowick: no connects found in the log C:\\DB\\DBRIDGE.LOG "
+       "(NODE/DB/DBRIDGE.LOG)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -224,6 +234,11 @@ TEST_F(RunTest, Aborts) {
     EXPECT_EQ(screen_.At(c.message_column, 9).attr, 244);
     // Inside the box, beside the message, the screen beneath shows through.
     EXPECT_EQ(screen_.At(6, 9).attr, 0x1F);
+    std::string line = c.error_line;
+    if (const std::size_t at = line.find("NODE"); at != std::string::npos) {
+      line.replace(at, 4, tree().Path("node").string());
+    }
+    EXPECT_EQ(errors_.str(), line);
   }
 }
 
@@ -296,29 +311,45 @@ TEST_F(RunTest, PictureAndPageOfTheBulletin) {
   }
 }
 
-// A picture or page that cannot be written ends the run with the run-time
-// error report naming its file; the bulletin is written all the same.
-TEST_F(RunTest, PictureOrPageThatCannotBeWrittenIsReported) {
+// A picture or page that cannot be written, or a picture that cannot be
+// drawn, ends the run with the run-time error report naming its file and
+// the plain line on standard error; the bulletin is written all the same.
+TEST_F(RunTest, PictureOrPageThatCannotBeMadeIsReported) {
   struct Case {
     const char* name;
     bool png;
+    const char* file;
+    bool paint_fails;
+    int exit_code;
     const char* trailer;
+    const char* line_start;
+    const char* line_end;
   } cases[] = {
-      {"picture", true, "Runtime error 003 at 0005:0010.\r\n"},
-      {"page", false, "Runtime error 003 at 0006:0010.\r\n"},
+      {"picture", true, "D:\\NOWHERE\\X", false, 3,
+       "Runtime error 003 at 0005:0010.\r\n",
+       "tarnowick: can't write D:\\NOWHERE\\X", ": path not found\n"},
+      {"page", false, "D:\\NOWHERE\\X", false, 3,
+       "Runtime error 003 at 0006:0010.\r\n",
+       "tarnowick: can't write D:\\NOWHERE\\X", ": path not found\n"},
+      {"drawing", true, "", true, 162, "Runtime error 162 at 0005:0080.\r\n",
+       "tarnowick: can't draw D:\\TRWK.ANS.png", ": general failure\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Reset();
+    painter_.fail = c.paint_fails;
     tree().Write("node/DB/DBRIDGE.LOG", kLog);
     tree().Write("work/TRWK.CFG", ConfigBytes(""));
     RunOptions options;
     options.keep_config = true;
     options.drive = 'C';
-    (c.png ? options.png : options.html) = "D:\\NOWHERE\\X";
-    EXPECT_EQ(Run(options), 3);
+    (c.png ? options.png : options.html) = c.file;
+    EXPECT_EQ(Run(options), c.exit_code);
     EXPECT_EQ(terminal_.trailer(), c.trailer);
+    EXPECT_TRUE(errors_.str().starts_with(c.line_start)) << errors_.str();
+    EXPECT_TRUE(errors_.str().ends_with(c.line_end)) << errors_.str();
     EXPECT_FALSE(tree().Read("work/TRWK.ANS").empty());
+    EXPECT_FALSE(tree().Exists("work/TRWK.ANS.png"));
   }
 }
 
@@ -394,6 +425,30 @@ TEST_F(RunTest, AnswersGivenAheadAreShownInTheirQuestions) {
   }
   EXPECT_TRUE(change_answered);
   EXPECT_TRUE(drive_answered);
+}
+
+// A run-time error: the report on standard output as always, and the plain
+// line on standard error naming the file both ways.
+TEST_F(RunTest, RuntimeErrorSaysWhatHappened) {
+  tree().Write("work/TRWK.CFG", "too short");
+  terminal_.Type("n\r");
+  EXPECT_EQ(Run(), 100);
+  EXPECT_EQ(terminal_.trailer(), "Runtime error 100 at 0001:0050.\r\n");
+  EXPECT_EQ(errors_.str(), "tarnowick: can't read D:\\TRWK.CFG (" +
+                               tree().Path("work").string() +
+                               "/TRWK.CFG): file shorter than a record\n");
+}
+
+// A normal end and a break say nothing on standard error.
+TEST_F(RunTest, NothingOnStandardErrorWithoutAFailure) {
+  tree().Write("node/DB/DBRIDGE.LOG", kLog);
+  tree().Write("work/TRWK.CFG", ConfigBytes(""));
+  terminal_.Type("n\rc\r");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(errors_.str(), "");
+  Reset();
+  EXPECT_EQ(Run(), 255);
+  EXPECT_EQ(errors_.str(), "");
 }
 
 }  // namespace

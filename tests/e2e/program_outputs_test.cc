@@ -67,6 +67,10 @@ TEST(ProgramOutputsTest, PictureThatCannotBeWrittenEndsTheRunReported) {
   EXPECT_EQ(result.status, ExitStatus::Code(3)) << result.status.Describe();
   EXPECT_EQ(Printable(result.out),
             Printable("Runtime error 003 at 0005:0010.\r\n"));
+  EXPECT_TRUE(
+      result.err.starts_with("tarnowick: can't write C:\\NOWHERE\\NIGHT.PNG"))
+      << result.err;
+  EXPECT_TRUE(result.err.ends_with(": path not found\n")) << result.err;
   EXPECT_TRUE(MatchesGolden("BULLETIN.ANS", node.Read("BBS/BULLETIN.ANS")));
   // The run ended at the picture: no page either.
   EXPECT_FALSE(node.Exists("BBS/BULLETIN.ANS.html"));

@@ -74,7 +74,12 @@ inline std::filesystem::path ReportTestDir() {
   if (const char* source = std::getenv("TRWK_SOURCE_DIR")) {
     return std::filesystem::path(source) / "tests" / "report";
   }
+#ifdef TRWK_SOURCE_DIR
+  // __FILE__ may be relative to the build tree (ccache's base directory).
+  return std::filesystem::path(TRWK_SOURCE_DIR) / "tests" / "report";
+#else
   return std::filesystem::path(__FILE__).parent_path();
+#endif
 }
 
 }  // namespace trwk::testing
