@@ -12,9 +12,10 @@ PREFIX     ?= /usr/local
 PACKAGES = g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev \
            libgmock-dev libbenchmark-dev libvterm-dev faketime ansilove \
            clang libclang-rt-14-dev tmux util-linux python3 man-db \
-           groff-base hyperfine time
+           groff-base hyperfine time libansilove-dev libpng-dev chromium \
+           chromium-driver lintian dpkg-dev
 
-.PHONY: deps build test test-fast asan demo bench fuzz install clean
+.PHONY: deps build test test-fast asan demo bench fuzz install package clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -38,11 +39,13 @@ asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # Every test, in the normal build and under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a short run of each fuzz target.
-test: build asan
+# UndefinedBehaviorSanitizer, the Debian package checked and run, then a
+# short run of each fuzz target.
+test: build asan package
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900
+	scripts/check_package.sh $(BUILD)/package/tarnowick_*.deb
 	@if [ -f tests/fuzz/CMakeLists.txt ]; then $(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SECONDS); fi
 
 test-fast: build
@@ -67,6 +70,11 @@ $(FUZZ_BUILD)/build.ninja: | deps
 fuzz: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	@scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The Debian package, in $(BUILD)/package/.
+package: build
+	rm -rf $(BUILD)/package
+	scripts/make_package.sh $(BUILD) $(BUILD)/package
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

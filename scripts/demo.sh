@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs Tarnowick on the bundled sample node in a fresh working directory,
-# then draws the ANSI bulletin it wrote as a picture.
+# with the bulletin's picture and web page.
 #
 #   drive C: is the sample node (examples/node), read only as a drive;
 #   drive D: is the working directory out/demo, where TRWK.CFG, DBFreq.log,
-#   TRWK.ANS and TRWK.ANS.png are left.
+#   TRWK.ANS, TRWK.ANS.png and TRWK.ANS.html are left.
 set -euo pipefail
 bin=$(realpath "${1:-build/tarnowick}")
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,17 +25,14 @@ question type C and Enter.
 Starting in 3 seconds...
 MSG
   sleep 3
-  "$bin" || status=$?
+  "$bin" --png --html || status=$?
 else
   # No terminal: the same answers from the command line.
-  "$bin" --keep-config --drive=C </dev/null || status=$?
+  "$bin" --keep-config --drive=C --png --html </dev/null || status=$?
 fi
 
 echo
 echo "tarnowick exited with code $status"
-if [ -f TRWK.ANS ] && command -v ansilove >/dev/null; then
-  ansilove -q -o TRWK.ANS.png TRWK.ANS >/dev/null 2>&1 || ansilove -o TRWK.ANS.png TRWK.ANS >/dev/null
-fi
 echo "Files left in $work:"
 ls -l "$work"
 exit "$status"

@@ -48,6 +48,17 @@ std::string TakeDrive(std::optional<std::string_view> value,
   return "";
 }
 
+// --png[=FILE] and --html[=FILE]: without FILE, beside the bulletin.
+std::string TakeOutput(std::optional<std::string_view> value,
+                       std::string_view option,
+                       std::optional<std::string>* output) {
+  if (value && value->empty()) {
+    return "no FILE after '--" + std::string(option) + "='";
+  }
+  *output = std::string(value.value_or(""));
+  return "";
+}
+
 constexpr Option kOptions[] = {
     {'d', "drive", Value::kRequired, "LETTER",
      "answer the drive prompt with LETTER", TakeDrive},
@@ -57,6 +68,19 @@ constexpr Option kOptions[] = {
      [](std::optional<std::string_view>, CommandLine* line) {
        line->run.keep_config = true;
        return std::string();
+     }},
+    {'\0', "png", Value::kOptional, "FILE",
+     "also draw the bulletin as a PNG picture, in FILE\n"
+     "(a DOS path, like the bulletin's) or beside the\n"
+     "bulletin, with .png added (TRWK.ANS.png)",
+     [](std::optional<std::string_view> value, CommandLine* line) {
+       return TakeOutput(value, "png", &line->run.png);
+     }},
+    {'\0', "html", Value::kOptional, "FILE",
+     "also write the bulletin as a web page, in FILE or\n"
+     "beside the bulletin, with .html added",
+     [](std::optional<std::string_view> value, CommandLine* line) {
+       return TakeOutput(value, "html", &line->run.html);
      }},
     {'h', "help", Value::kNone, "", "show this help and exit",
      [](std::optional<std::string_view>, CommandLine* line) {

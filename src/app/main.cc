@@ -14,6 +14,7 @@
 #include "base/exit_codes.h"
 #include "dosfs/host_files.h"
 #include "dosfs/pending_write.h"
+#include "picture/ansilove_painter.h"
 #include "tty/create_terminal.h"
 #include "tty/signals.h"
 
@@ -61,7 +62,9 @@ int main(int argc, char** argv) {
       trwk::CreateFileSystemFromEnvironment([] { trwk::RedrawIfRequested(); });
   auto clock = trwk::CreateSystemClock();
   auto terminal = trwk::CreateTerminal(break_flag);
-  trwk::Host host{*terminal, *files, *clock, break_flag, &std::cerr};
+  auto painter = trwk::CreateAnsilovePainter();
+  trwk::Host host{*terminal,  *files,     *clock,
+                  break_flag, &std::cerr, painter.get()};
   trwk::TextScreen screen;
   trwk::ProgramState state;
   try {

@@ -15,6 +15,8 @@
 #include "loganalysis/log_search.h"
 #include "loganalysis/scan_log.h"
 #include "report/ansi_export.h"
+#include "report/bulletin_page.h"
+#include "report/bulletin_picture.h"
 #include "report/speed_graph.h"
 #include "report/totals_screen.h"
 #include "screen/console.h"
@@ -79,6 +81,27 @@ std::string AnsiTarget(const ConfigRecord& config) {
   return path + "\\" + config.AnsiFile();
 }
 
+// The named file, or the bulletin's with `suffix` added.
+std::string BesideBulletin(const std::string& named, std::string_view bulletin,
+                           std::string_view suffix) {
+  if (!named.empty()) return named;
+  return std::string(bulletin) + std::string(suffix);
+}
+
+// The picture and the page that the command line asks for, made from the
+// bulletin `ansi` just written to `bulletin` and the screen it was made of.
+void ExportExtras(Host& host, const TextScreen& screen, std::string_view ansi,
+                  std::string_view bulletin, const RunOptions& options) {
+  if (options.png) {
+    ExportAnsiToPng(ansi, *host.painter, host.files,
+                    BesideBulletin(*options.png, bulletin, kPictureSuffix));
+  }
+  if (options.html) {
+    ExportScreenToHtml(screen, host.clock.Now(), host.files,
+                       BesideBulletin(*options.html, bulletin, kPageSuffix));
+  }
+}
+
 void Sequence(Host& host, WindowKit& kit, ProgramState& state,
               const RunOptions& options, AnswerKeys& answers) {
   Console& console = kit.console();
@@ -116,7 +139,10 @@ void Sequence(Host& host, WindowKit& kit, ProgramState& state,
     throw;
   }
   DrawSpeedGraph(console, state.speed_percents, state.config.GraphChar());
-  ExportScreenToAnsi(console.screen(), host.files, AnsiTarget(state.config));
+  const std::string target = AnsiTarget(state.config);
+  const std::string ansi =
+      ExportScreenToAnsi(console.screen(), host.files, target);
+  ExportExtras(host, console.screen(), ansi, AnsiFileName(target), options);
   kit.PutCentred(24, kYellow, kBlue, "Program End.");
   EndRun(kExitNormal);
 }

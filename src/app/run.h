@@ -3,10 +3,12 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "app/program_state.h"
 #include "base/text_screen.h"
+#include "ports/ansi_painter.h"
 #include "ports/break_flag.h"
 #include "ports/clock.h"
 #include "ports/file_system.h"
@@ -24,6 +26,8 @@ struct Host {
   // Where the plain line of a failed run goes (standard error), once the
   // terminal is handed back; null: nowhere.
   std::ostream* errors = nullptr;
+  // Draws the bulletin's picture; needed only for RunOptions::png.
+  AnsiPainter* painter = nullptr;
 };
 
 // What the command line gives a run. The answers given ahead are typed
@@ -36,6 +40,11 @@ struct RunOptions {
   // N to the change question; with no TRWK.CFG, Enter at the four questions
   // of the first run and Y to confirm them.
   bool keep_config = false;
+  // Besides the bulletin, its picture (PNG) and its web page (HTML), each
+  // in the file named here; "" names the bulletin's own path with ".png"
+  // or ".html" added.
+  std::optional<std::string> png;
+  std::optional<std::string> html;
 };
 
 // The notice on row 4 of the title screen.

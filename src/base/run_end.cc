@@ -27,6 +27,8 @@ std::string_view FileOpWords(uint16_t offset) {
       return "can't read";
     case place::kClose:
       return "can't close";
+    case place::kPaint:
+      return "can't draw";
     default:
       return "can't open";
   }

@@ -40,10 +40,12 @@ struct RunEnded {
 // "SSSS:OOOO". The segment names the file, the offset the operation.
 namespace place {
 // Segments: which file.
-inline constexpr uint16_t kConfigFile = 0x0001;  // TRWK.CFG
-inline constexpr uint16_t kFreqLog = 0x0002;     // DBFreq.log
-inline constexpr uint16_t kMailerLog = 0x0003;   // the mailer's log
-inline constexpr uint16_t kAnsiFile = 0x0004;    // the ANSI report
+inline constexpr uint16_t kConfigFile = 0x0001;   // TRWK.CFG
+inline constexpr uint16_t kFreqLog = 0x0002;      // DBFreq.log
+inline constexpr uint16_t kMailerLog = 0x0003;    // the mailer's log
+inline constexpr uint16_t kAnsiFile = 0x0004;     // the ANSI report
+inline constexpr uint16_t kPictureFile = 0x0005;  // its PNG picture
+inline constexpr uint16_t kPageFile = 0x0006;     // its web page
 // Offsets: which operation.
 inline constexpr uint16_t kCreate = 0x0010;
 inline constexpr uint16_t kOpenRead = 0x0020;
@@ -52,6 +54,7 @@ inline constexpr uint16_t kOpenAppend = 0x0040;
 inline constexpr uint16_t kRead = 0x0050;
 inline constexpr uint16_t kWrite = 0x0060;
 inline constexpr uint16_t kClose = 0x0070;
+inline constexpr uint16_t kPaint = 0x0080;  // drawing the picture
 }  // namespace place
 
 // The text "Runtime error NNN at SSSS:OOOO.\r\n".

@@ -72,17 +72,20 @@ std::string EncodeScreenToAnsi(const TextScreen& screen) {
   return out;
 }
 
-void ExportScreenToAnsi(const TextScreen& screen, FileSystem& files,
-                        std::string_view file_name) {
-  if (file_name.size() > kMaxPathText) {
-    file_name = file_name.substr(0, kMaxPathText);
-  }
-  const std::string bytes = EncodeScreenToAnsi(screen);
+std::string_view AnsiFileName(std::string_view file_name) {
+  return file_name.substr(0, kMaxPathText);
+}
+
+std::string ExportScreenToAnsi(const TextScreen& screen, FileSystem& files,
+                               std::string_view file_name) {
+  file_name = AnsiFileName(file_name);
+  std::string bytes = EncodeScreenToAnsi(screen);
   std::unique_ptr<DosFile> file;
   CheckFileOp(files.Create(file_name, &file), place::kAnsiFile, place::kCreate,
               file_name);
   CheckFileOp(file->Write(bytes), place::kAnsiFile, place::kWrite, file_name);
   CheckFileOp(file->Close(), place::kAnsiFile, place::kClose, file_name);
+  return bytes;
 }
 
 }  // namespace trwk

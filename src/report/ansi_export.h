@@ -27,10 +27,15 @@ std::string AnsiColourChange(const CellColours& old, const CellColours& now);
 // The whole ANSI file for a screen, as bytes.
 std::string EncodeScreenToAnsi(const TextScreen& screen);
 
-// Writes the screen to `file_name` (its first 79 characters), replacing any
-// file of that name. Failures end the run with the run-time error report.
-void ExportScreenToAnsi(const TextScreen& screen, FileSystem& files,
-                        std::string_view file_name);
+// The name the ANSI file is written under: the first 79 characters of
+// `file_name`.
+std::string_view AnsiFileName(std::string_view file_name);
+
+// Writes the screen to AnsiFileName(file_name), replacing any file of that
+// name, and gives back the bytes written. Failures end the run with the
+// run-time error report.
+std::string ExportScreenToAnsi(const TextScreen& screen, FileSystem& files,
+                               std::string_view file_name);
 
 }  // namespace trwk
 

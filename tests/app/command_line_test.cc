@@ -28,6 +28,8 @@ std::string Outcome(const CommandLine& line) {
   std::string text = "run";
   if (line.run.drive) text += std::string(" drive=") + *line.run.drive;
   if (line.run.keep_config) text += " keep";
+  if (line.run.png) text += " png=" + *line.run.png;
+  if (line.run.html) text += " html=" + *line.run.html;
   return text;
 }
 
@@ -56,6 +58,13 @@ TEST(CommandLineTest, ReadsEachForm) {
       {{"-Vh"}, "help"},
       {{"-k", "--version"}, "version"},
       {{"--"}, "run"},
+      // Without FILE ("" here), the picture and the page go beside the
+      // bulletin; a FILE comes only after "=".
+      {{"--png"}, "run png="},
+      {{"--png=D:\\WWW\\NODE.PNG"}, "run png=D:\\WWW\\NODE.PNG"},
+      {{"--html"}, "run html="},
+      {{"--html=node.htm", "--png"}, "run png= html=node.htm"},
+      {{"-kdC", "--png", "--html"}, "run drive=C keep png= html="},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -70,7 +79,10 @@ TEST(CommandLineTest, NamesTheBadArgument) {
     std::vector<std::string_view> args;
     std::string_view error;
   } cases[] = {
-      {{"--png"}, "unknown option '--png'"},
+      {{"--pdf"}, "unknown option '--pdf'"},
+      {{"--png="}, "no FILE after '--png='"},
+      {{"--html="}, "no FILE after '--html='"},
+      {{"--png", "x.png"}, "unexpected argument 'x.png'"},
       {{"--drive-letter=C"}, "unknown option '--drive-letter=C'"},
       {{"--dri=C"}, "unknown option '--dri=C'"},
       {{"-x"}, "unknown option '-x'"},
@@ -101,6 +113,8 @@ TEST(CommandLineTest, NamesTheBadArgument) {
     EXPECT_EQ(line.error, c.error);
     EXPECT_EQ(line.run.drive, std::nullopt);
     EXPECT_FALSE(line.run.keep_config);
+    EXPECT_EQ(line.run.png, std::nullopt);
+    EXPECT_EQ(line.run.html, std::nullopt);
   }
 }
 
@@ -116,7 +130,8 @@ TEST(CommandLineTest, HelpListsTheOptionsAndWhatTheProgramUses) {
   const std::string help = HelpText();
   for (std::string_view piece :
        {"Usage: tarnowick [OPTION]...", "  -d, --drive=LETTER  ",
-        "  -k, --keep-config  ", "  -h, --help  ", "  -V, --version  ",
+        "  -k, --keep-config  ", "      --png[=FILE]  ",
+        "      --html[=FILE]  ", "  -h, --help  ", "  -V, --version  ",
         "TRWK_DRIVE_<LETTER>", "TRWK.CFG", "DBFreq.log", "TRWK.ANS",
         "Exit status:", "  64   a bad command line", "  255  "}) {
     EXPECT_NE(help.find(piece), std::string::npos) << piece;

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dosfs/host_files.h"
@@ -59,6 +62,17 @@ class RecordingTerminal : public ScriptedTerminal {
   std::vector<TextScreen> shown_;
 };
 
+// A picture that tells what it was drawn from.
+class LabelPainter : public AnsiPainter {
+ public:
+  bool PaintPng(std::string_view ansi, std::string* png) override {
+    if (fail) return false;
+    *png = "picture of " + std::string(ansi);
+    return true;
+  }
+  bool fail = false;
+};
+
 class RunTest : public ::testing::Test {
  protected:
   RunTest() : clock_(testing::SampleMoment()) { Reset(); }
@@ -80,7 +94,7 @@ class RunTest : public ::testing::Test {
     roots['C' - 'A'] = tree().Path("node").string();
     roots['D' - 'A'] = tree().Path("work").string();
     files_ = CreateFileSystem(roots, tree().Path("work").string());
-    Host host{terminal_, *files_, clock_, break_flag_, &errors_};
+    Host host{terminal_, *files_, clock_, break_flag_, &errors_, &painter_};
     return RunProgram(host, screen_, state_, options);
   }
 
@@ -90,6 +104,7 @@ class RunTest : public ::testing::Test {
   }
 
   std::unique_ptr<TempTree> tree_;
+  LabelPainter painter_;
   RecordingTerminal terminal_;
   FixedClock clock_;
   BreakFlag break_flag_;
@@ -259,6 +274,96 @@ TEST_F(RunTest, AnsiTargetJoinsPathAndFile) {
     terminal_.Type("n\rc\r");
     EXPECT_EQ(Run(), 0) << terminal_.trailer();
     EXPECT_TRUE(tree().Exists(c.file_in_tree));
+  }
+}
+
+// --png and --html: the picture of the bulletin's bytes and the page of the
+// screen it was made from, beside the bulletin or where they are named.
+TEST_F(RunTest, PictureAndPageOfTheBulletin) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> png, html;
+    const char* png_in_tree;   // nullptr: none made
+    const char* html_in_tree;  // nullptr: none made
+  } cases[] = {
+      {"neither", std::nullopt, std::nullopt, nullptr, nullptr},
+      {"beside", "", "", "work/OUT/TRWK.ANS.png", "work/OUT/TRWK.ANS.html"},
+      {"named", "D:\\PIC.PNG", "WEB.HTM", "work/PIC.PNG", "work/WEB.HTM"},
+      {"page only", std::nullopt, "", nullptr, "work/OUT/TRWK.ANS.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    tree().MakeDir("work/OUT");
+    tree().Write("node/DB/DBRIDGE.LOG", kLog);
+    tree().Write("work/TRWK.CFG", ConfigBytes("D:\\OUT"));
+    RunOptions options;
+    options.keep_config = true;
+    options.drive = 'C';
+    options.png = c.png;
+    options.html = c.html;
+    ASSERT_EQ(Run(options), 0) << terminal_.trailer();
+    const std::string ansi = tree().Read("work/OUT/TRWK.ANS");
+    ASSERT_FALSE(ansi.empty());
+    if (c.png_in_tree != nullptr) {
+      EXPECT_EQ(tree().Read(c.png_in_tree), "picture of " + ansi);
+    }
+    if (c.html_in_tree != nullptr) {
+      // The screen as the bulletin has it, before "Program End." went on.
+      const std::string page = tree().Read(c.html_in_tree);
+      EXPECT_NE(page.find("1993-07-06"), std::string::npos);
+      EXPECT_NE(page.find("14400 baud"), std::string::npos);
+      EXPECT_EQ(page.find("Program End."), std::string::npos);
+    }
+    int made = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::recursive_directory_iterator(tree().Path("work"))) {
+      ++made;
+    }
+    // TRWK.CFG, DBFreq.log, OUT, TRWK.ANS and what was asked for.
+    EXPECT_EQ(made, 4 + (c.png ? 1 : 0) + (c.html ? 1 : 0));
+  }
+}
+
+// A picture or page that cannot be written, or a picture that cannot be
+// drawn, ends the run with the run-time error report naming its file and
+// the plain line on standard error; the bulletin is written all the same.
+TEST_F(RunTest, PictureOrPageThatCannotBeMadeIsReported) {
+  struct Case {
+    const char* name;
+    bool png;
+    const char* file;
+    bool paint_fails;
+    int exit_code;
+    const char* trailer;
+    const char* line_start;
+    const char* line_end;
+  } cases[] = {
+      {"picture", true, "D:\\NOWHERE\\X", false, 3,
+       "Runtime error 003 at 0005:0010.\r\n",
+       "tarnowick: can't write D:\\NOWHERE\\X", ": path not found\n"},
+      {"page", false, "D:\\NOWHERE\\X", false, 3,
+       "Runtime error 003 at 0006:0010.\r\n",
+       "tarnowick: can't write D:\\NOWHERE\\X", ": path not found\n"},
+      {"drawing", true, "", true, 162, "Runtime error 162 at 0005:0080.\r\n",
+       "tarnowick: can't draw D:\\TRWK.ANS.png", ": general failure\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    painter_.fail = c.paint_fails;
+    tree().Write("node/DB/DBRIDGE.LOG", kLog);
+    tree().Write("work/TRWK.CFG", ConfigBytes(""));
+    RunOptions options;
+    options.keep_config = true;
+    options.drive = 'C';
+    (c.png ? options.png : options.html) = c.file;
+    EXPECT_EQ(Run(options), c.exit_code);
+    EXPECT_EQ(terminal_.trailer(), c.trailer);
+    EXPECT_TRUE(errors_.str().starts_with(c.line_start)) << errors_.str();
+    EXPECT_TRUE(errors_.str().ends_with(c.line_end)) << errors_.str();
+    EXPECT_FALSE(tree().Read("work/TRWK.ANS").empty());
+    EXPECT_FALSE(tree().Exists("work/TRWK.ANS.png"));
   }
 }
 
