@@ -5,15 +5,18 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
+WIN_BUILD  ?= build-win
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 PREFIX     ?= /usr/local
 
 PACKAGES = g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev \
            libgmock-dev libbenchmark-dev libvterm-dev faketime ansilove \
-           clang libclang-rt-14-dev tmux util-linux python3
+           clang libclang-rt-14-dev tmux util-linux python3 \
+           g++-mingw-w64-x86-64-posix googletest wine wine64
 
-.PHONY: deps build test test-fast asan demo bench fuzz install clean
+.PHONY: deps build test test-fast asan demo bench fuzz install clean windows \
+        test-windows
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -65,8 +68,22 @@ fuzz: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	@scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# The Windows console program, cross-built: $(WIN_BUILD)/tarnowick.exe, one
+# file that needs no DLLs beside it.
+$(WIN_BUILD)/build.ninja: | deps
+	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+
+windows: deps $(WIN_BUILD)/build.ninja
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target tarnowick
+
+# The Windows build's tests under wine (its prefix under $(WIN_BUILD)).
+test-windows: build $(WIN_BUILD)/build.ninja
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)

@@ -6,20 +6,30 @@
 
 #include "app/program_state.h"
 #include "app/run.h"
+#ifdef _WIN32
+#include "win/win_host.h"
+#else
 #include "dosfs/host_files.h"
 #include "tty/create_terminal.h"
 #include "tty/signals.h"
+#endif
 
 int main() {
+  trwk::BreakFlag break_flag;
+#ifdef _WIN32
+  auto files = trwk::CreateWindowsFileSystemFromEnvironment();
+  auto clock = trwk::CreateWindowsClock();
+  auto terminal = trwk::CreateWindowsTerminal(break_flag);
+#else
   // Output that no one reads any more (a pipe whose reader is gone) is
   // dropped like any output that cannot be written: the run goes on to its
   // end and its exit code, instead of being killed by the broken pipe.
   std::signal(SIGPIPE, SIG_IGN);
-  trwk::BreakFlag break_flag;
   auto files =
       trwk::CreateFileSystemFromEnvironment([] { trwk::RedrawIfRequested(); });
   auto clock = trwk::CreateSystemClock();
   auto terminal = trwk::CreateTerminal(break_flag);
+#endif
   trwk::Host host{*terminal, *files, *clock, break_flag};
   trwk::TextScreen screen;
   trwk::ProgramState state;
