@@ -3,7 +3,11 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/program_state.h"
 #include "app/run.h"
 #ifdef _WIN32
@@ -14,7 +18,33 @@
 #include "tty/signals.h"
 #endif
 
-int main() {
+namespace {
+
+void Print(std::FILE* stream, const std::string& text) {
+  std::fputs(text.c_str(), stream);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The command line first: help, the version and a bad argument touch
+  // neither the terminal nor any file.
+  const trwk::CommandLine line = trwk::ParseCommandLine(
+      std::vector<std::string_view>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  switch (line.action) {
+    case trwk::CommandLine::Action::kHelp:
+      Print(stdout, trwk::HelpText());
+      return 0;
+    case trwk::CommandLine::Action::kVersion:
+      Print(stdout, trwk::VersionText());
+      return 0;
+    case trwk::CommandLine::Action::kUsageError:
+      Print(stderr, trwk::UsageErrorLine(line));
+      return trwk::kExitUsage;
+    case trwk::CommandLine::Action::kRun:
+      break;
+  }
+
   trwk::BreakFlag break_flag;
 #ifdef _WIN32
   auto files = trwk::CreateWindowsFileSystemFromEnvironment();
@@ -34,7 +64,7 @@ int main() {
   trwk::TextScreen screen;
   trwk::ProgramState state;
   try {
-    return trwk::RunProgram(host, screen, state);
+    return trwk::RunProgram(host, screen, state, line.run);
   } catch (const std::exception& e) {
     terminal.reset();  // restores the terminal before the message
     std::fprintf(stderr, "tarnowick: %s\n", e.what());

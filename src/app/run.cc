@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "app/answer_keys.h"
 #include "base/run_end.h"
 #include "config/config_file.h"
 #include "config/dialogs.h"
@@ -20,6 +21,11 @@ const std::string_view kTitleNotice =
 
 namespace {
 
+// The keys that --keep-config types: N to the change question; Enter at
+// each of the first run's four questions, then Y and Enter to confirm.
+constexpr std::string_view kKeepConfigAnswer = "N\r";
+constexpr std::string_view kTakeDefaultsAnswer = "\r\r\r\rY\r";
+
 void ShowTitleScreen(WindowKit& kit) {
   kit.FillArea(1, 1, 80, 25, 15, 1);
   kit.DrawBox(1, 1, 80, 3, 6, 0, 4);
@@ -31,13 +37,15 @@ void ShowTitleScreen(WindowKit& kit) {
 // on blue at (1,5).
 void ConfigurationHeader(WindowKit& kit) { DrawConfigHeader(kit); }
 
-void ConfigurationStep(WindowKit& kit, FileSystem& files, ProgramState& state) {
+void ConfigurationStep(WindowKit& kit, FileSystem& files, ProgramState& state,
+                       const RunOptions& options, AnswerKeys& answers) {
   Console& console = kit.console();
   if (ConfigFileExists(files, kConfigFileName)) {
     kit.FillArea(1, 1, 80, 25, 15, 1);
     ConfigurationHeader(kit);
     console.ConsoleWrite(
         "Would you like to change your configuration? (y/N): ");
+    if (options.keep_config) answers.Answer(kKeepConfigAnswer);
     const uint8_t answer = console.ReadAnswerChar();
     if (answer == 'Y' || answer == 'y') {
       ChangeConfiguration(kit, files, state.start_directory, &state.config);
@@ -58,6 +66,7 @@ void ConfigurationStep(WindowKit& kit, FileSystem& files, ProgramState& state) {
   console.ConsoleLineEnd();
   console.Pause(4000);
   kit.FillArea(1, 4, 80, 25, 15, 1);
+  if (options.keep_config) answers.Answer(kTakeDefaultsAnswer);
   FirstTimeSetup(kit, files, state.start_directory, &state.config);
 }
 
@@ -69,7 +78,8 @@ std::string AnsiTarget(const ConfigRecord& config) {
   return path + "\\" + config.AnsiFile();
 }
 
-void Sequence(Host& host, WindowKit& kit, ProgramState& state) {
+void Sequence(Host& host, WindowKit& kit, ProgramState& state,
+              const RunOptions& options, AnswerKeys& answers) {
   Console& console = kit.console();
   console.ClearScreen();
   ShowTitleScreen(kit);
@@ -77,9 +87,10 @@ void Sequence(Host& host, WindowKit& kit, ProgramState& state) {
   if (state.start_directory.size() > 255) state.start_directory.resize(255);
   console.Pause(3000);
 
-  ConfigurationStep(kit, host.files, state);
+  ConfigurationStep(kit, host.files, state, options, answers);
 
   std::string log_name;
+  if (options.drive) answers.Answer(std::string(1, *options.drive) + "\r");
   DrivePrompt(kit, host.clock, state.config.LogName(), &state.speed_counters,
               &state.scan_root, &log_name);
   SearchDirectory(host.files, log_name, &state.scan_root, &state.log_path);
@@ -94,12 +105,14 @@ void Sequence(Host& host, WindowKit& kit, ProgramState& state) {
 
 }  // namespace
 
-int RunProgram(Host& host, TextScreen& screen, ProgramState& state) {
-  Console console(screen, host.terminal, host.break_flag);
+int RunProgram(Host& host, TextScreen& screen, ProgramState& state,
+               const RunOptions& options) {
+  AnswerKeys answers(host.terminal);
+  Console console(screen, answers, host.break_flag);
   WindowKit kit(console);
   RunEnded ended;
   try {
-    Sequence(host, kit, state);
+    Sequence(host, kit, state, options, answers);
   } catch (const RunEnded& end) {
     ended = end;
   }

@@ -1,6 +1,7 @@
 #ifndef TARNOWICK_APP_RUN_H_
 #define TARNOWICK_APP_RUN_H_
 
+#include <optional>
 #include <string_view>
 
 #include "app/program_state.h"
@@ -21,6 +22,18 @@ struct Host {
   BreakFlag& break_flag;
 };
 
+// What the command line gives a run. The answers given ahead are typed
+// into their questions as the user would type them: the questions are still
+// drawn, with the answer in them, and the keys of the terminal (or of
+// standard input) answer everything else.
+struct RunOptions {
+  // The drive prompt's answer, an upper-case letter.
+  std::optional<char> drive;
+  // N to the change question; with no TRWK.CFG, Enter at the four questions
+  // of the first run and Y to confirm them.
+  bool keep_config = false;
+};
+
 // The notice on row 4 of the title screen.
 extern const std::string_view kTitleNotice;
 
@@ -28,7 +41,8 @@ extern const std::string_view kTitleNotice;
 // finished (screen left visible, modes restored, trailer written) before it
 // returns. `screen` and `state` are the caller's, so that a test can read
 // them afterwards.
-int RunProgram(Host& host, TextScreen& screen, ProgramState& state);
+int RunProgram(Host& host, TextScreen& screen, ProgramState& state,
+               const RunOptions& options = {});
 
 }  // namespace trwk
 

@@ -9,9 +9,11 @@
 namespace trwk {
 
 // The user's terminal: the full-screen presenter when standard input and
-// output are terminals; otherwise keys come from standard input (each byte
-// one key, CR or LF is Enter), the screen is drawn only when standard output
-// is a terminal, and pauses take no time. Installs the signal handling that
+// output are terminals, or on the controlling terminal when standard input
+// is a terminal and standard output goes elsewhere (the trailer still goes
+// to standard output). Otherwise, an unattended run: keys come from
+// standard input (each byte one key, CR or LF is Enter), the screen is drawn
+// only when standard output is a terminal, and pauses take no time. Installs the signal handling that
 // restores the terminal on every way out and turns Ctrl-C into a break.
 std::unique_ptr<Terminal> CreateTerminal(BreakFlag& break_flag);
 

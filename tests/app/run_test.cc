@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dosfs/host_files.h"
 #include "support/screen_text.h"
@@ -47,6 +48,16 @@ std::string ConfigBytes(std::string_view ansi_path) {
   return bytes;
 }
 
+// Also keeps every screen shown at once.
+class RecordingTerminal : public ScriptedTerminal {
+ public:
+  void ShowNow(const TextScreen& screen) override { shown_.push_back(screen); }
+  const std::vector<TextScreen>& shown() const { return shown_; }
+
+ private:
+  std::vector<TextScreen> shown_;
+};
+
 class RunTest : public ::testing::Test {
  protected:
   RunTest() : clock_(testing::SampleMoment()) { Reset(); }
@@ -56,19 +67,19 @@ class RunTest : public ::testing::Test {
     tree_ = std::make_unique<TempTree>();
     tree().MakeDir("node/MAIL");
     tree().MakeDir("work");
-    terminal_ = ScriptedTerminal();
+    terminal_ = RecordingTerminal();
     state_ = ProgramState();
   }
   TempTree& tree() { return *tree_; }
 
   // Runs the program with C: the node and D: the working directory.
-  int Run() {
+  int Run(const RunOptions& options = {}) {
     DriveRoots roots;
     roots['C' - 'A'] = tree().Path("node").string();
     roots['D' - 'A'] = tree().Path("work").string();
     files_ = CreateFileSystem(roots, tree().Path("work").string());
     Host host{terminal_, *files_, clock_, break_flag_};
-    return RunProgram(host, screen_, state_);
+    return RunProgram(host, screen_, state_, options);
   }
 
   // The screen as it stood at the n-th pause.
@@ -77,7 +88,7 @@ class RunTest : public ::testing::Test {
   }
 
   std::unique_ptr<TempTree> tree_;
-  ScriptedTerminal terminal_;
+  RecordingTerminal terminal_;
   FixedClock clock_;
   BreakFlag break_flag_;
   std::unique_ptr<FileSystem> files_;
@@ -222,6 +233,80 @@ TEST_F(RunTest, AnsiTargetJoinsPathAndFile) {
     EXPECT_EQ(Run(), 0) << terminal_.trailer();
     EXPECT_TRUE(tree().Exists(c.file_in_tree));
   }
+}
+
+// Answers given on the command line go into their questions as typed keys
+// would; the terminal's keys answer the rest, in order.
+TEST_F(RunTest, AnswersGivenAheadActAsTheirKeys) {
+  RunOptions drive_c;
+  drive_c.drive = 'C';
+  RunOptions keep;
+  keep.keep_config = true;
+  RunOptions both = drive_c;
+  both.keep_config = true;
+  const struct Case {
+    const char* name;
+    bool stored;  // a TRWK.CFG is there
+    RunOptions options;
+    const char* keys;
+    const char* same_as_keys;  // the keys of the same run without options
+    std::size_t keys_left;
+  } cases[] = {
+      {"both, stored", true, both, "", "n\rC\r", 0},
+      {"both, first run", false, both, "", "\r\r\r\ry\rC\r", 0},
+      {"keep, drive typed", true, keep, "C\r", "n\rC\r", 0},
+      {"keep, first run, drive typed", false, keep, "C\r", "\r\r\r\ry\rC\r", 0},
+      // The drive is answered when its prompt comes, after the typed
+      // configuration answers; keys beyond are not read.
+      {"drive, stored", true, drive_c, "y\r\r\r\r\r\ry\rX",
+       "y\r\r\r\r\r\ry\rC\r", 1},
+      {"drive, first run", false, drive_c, "\r\r\r\ry\r", "\r\r\r\ry\rC\r", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string files[2][3];  // TRWK.CFG, DBFreq.log, TRWK.ANS of both runs
+    for (int run = 0; run < 2; ++run) {
+      Reset();
+      tree().Write("node/DB/DBRIDGE.LOG", kLog);
+      if (c.stored) tree().Write("work/TRWK.CFG", ConfigBytes(""));
+      terminal_.Type(run == 0 ? c.keys : c.same_as_keys);
+      ASSERT_EQ(Run(run == 0 ? c.options : RunOptions{}), 0)
+          << terminal_.trailer();
+      EXPECT_EQ(state_.scan_root, "C:\\");
+      EXPECT_EQ(terminal_.keys_left(), run == 0 ? c.keys_left : 0);
+      files[run][0] = tree().Read("work/TRWK.CFG");
+      files[run][1] = tree().Read("work/DBFreq.log");
+      files[run][2] = tree().Read("work/TRWK.ANS");
+    }
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FALSE(files[0][i].empty()) << i;
+      EXPECT_EQ(files[0][i], files[1][i]) << i;
+    }
+  }
+}
+
+// Each question is still drawn, with the given answer in it, before the
+// answer's Enter goes in.
+TEST_F(RunTest, AnswersGivenAheadAreShownInTheirQuestions) {
+  tree().Write("work/TRWK.CFG", ConfigBytes(""));
+  RunOptions options;
+  options.keep_config = true;
+  options.drive = 'Q';  // no such drive: no log is found
+  EXPECT_EQ(Run(options), 1);
+  EXPECT_EQ(state_.scan_root, "Q:\\");
+  bool change_answered = false;
+  bool drive_answered = false;
+  for (const TextScreen& shown : terminal_.shown()) {
+    change_answered |= RowText(shown, 5).starts_with(
+        "Would you like to change your configuration? (y/N): N ");
+    const std::string row = RowText(shown, 4);
+    const std::string prompt = "(C,D...) ==> ";
+    const std::size_t at = row.find(prompt);
+    drive_answered |= at != std::string::npos &&
+                      row.find('Q', at + prompt.size()) != std::string::npos;
+  }
+  EXPECT_TRUE(change_answered);
+  EXPECT_TRUE(drive_answered);
 }
 
 }  // namespace

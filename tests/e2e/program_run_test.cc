@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "e2e/program_setup.h"
 #include "e2e/pty_session.h"
@@ -272,6 +273,54 @@ TEST(ProgramRunTest, ReadOnlyConfigurationEndsWithRuntimeError) {
   EXPECT_TRUE(TerminalLeftClean(session));
   EXPECT_EQ(node.Read("MAIL/TRWK.CFG"),
             ConfigRecordBytes("Dbridge", 178, "TRWK.ANS", "C:\\MAIL"));
+}
+
+// Standard output redirected at a terminal (`tarnowick > out.txt`): the
+// screen and the keys are the controlling terminal's, as with a pager, and
+// the file gets only the trailer.
+TEST(ProgramRunTest, OutputRedirectedDrawsOnTheControllingTerminal) {
+  const struct Case {
+    std::string_view what;
+    bool break_at_question;  // Ctrl-C instead of the answer
+    int exit_code;
+    std::string_view out;
+  } cases[] = {
+      {"whole run", false, 0, ""},
+      {"Ctrl-C", true, 255, "^C\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir node;
+    SessionOptions options = SampleNode(node, "DBRIDGE.LOG");
+    node.Write("MAIL/TRWK.CFG", ReadGolden("TRWK.CFG"));
+    // sh redirects and hands over to the program; the fake clock goes to
+    // the program alone, through env.
+    std::vector<std::string> command = TakeFakeClock(&options);
+    command.push_back(options.program);
+    options.program = "/bin/sh";
+    options.args = {
+        "-c", "exec /usr/bin/env \"$@\" >\"" + node.Path("out.txt") + "\"",
+        "sh"};
+    options.args.insert(options.args.end(), command.begin(), command.end());
+    options.env.clear();
+    PtySession session(options);
+    if (c.break_at_question) {
+      ASSERT_TRUE(session.WaitForText("Would you like to change"))
+          << session.Describe();
+      session.Type("\x03");
+      const auto status = session.WaitForExit();
+      ASSERT_TRUE(status.has_value()) << session.Describe();
+      EXPECT_EQ(*status, ExitStatus::Code(c.exit_code));
+      EXPECT_TRUE(TerminalLeftClean(session));
+    } else {
+      Answer(session, "Would you like to change your configuration?", "n");
+      Answer(session, "Drive to search in for Dbridge log", "c");
+      ASSERT_NO_FATAL_FAILURE(ExpectNormalEnd(session));
+      EXPECT_EQ(session.screen().Text(56, 7, 20), "Total Connections: 8");
+      EXPECT_TRUE(MatchesGolden("BULLETIN.ANS", node.Read("BBS/BULLETIN.ANS")));
+    }
+    EXPECT_EQ(Printable(node.Read("out.txt")), Printable(c.out));
+  }
 }
 
 }  // namespace

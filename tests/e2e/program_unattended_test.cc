@@ -8,10 +8,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "e2e/program_setup.h"
 #include "e2e/pty_session.h"
@@ -133,6 +135,74 @@ TEST(ProgramUnattendedTest, KeysFromStandardInput) {
       EXPECT_EQ(node.Read("BBS/TRWK.CFG"), ReadGolden("TRWK.CFG"));
     }
   }
+}
+
+// A run as cron starts it: the answers on the command line, standard input
+// /dev/null, standard output into a file (out.txt, beside the working
+// directory), standard error to the test.
+UnattendedResult RunFromCron(const TempDir& node, const std::string& dir,
+                             const std::vector<std::string>& args) {
+  SessionOptions options = ProgramOnNode(node);
+  FixClock(&options, /*fast=*/false);
+  std::vector<std::string> command = TakeFakeClock(&options);
+  command.push_back(options.program);
+  command.insert(command.end(), args.begin(), args.end());
+  options.program = "/bin/sh";
+  options.args = {
+      "-c",
+      "exec /usr/bin/env \"$@\" </dev/null >\"" + node.Path("out.txt") + "\"",
+      "sh"};
+  options.args.insert(options.args.end(), command.begin(), command.end());
+  options.env.clear();
+  options.working_dir = node.Path(dir);
+  return RunUnattended(options, "");
+}
+
+TEST(ProgramUnattendedTest, CronRunNeedsNoKeys) {
+  // A node whose TRWK.CFG is stored: the files of the first run's golden
+  // files.
+  {
+    TempDir node;
+    PlantNode(node);
+    const UnattendedResult result =
+        RunFromCron(node, "BBS", {"--keep-config", "--drive=C"});
+    EXPECT_EQ(result.status, ExitStatus::Code(0))
+        << result.status.Describe() << "\n"
+        << result.err;
+    EXPECT_EQ(node.Read("out.txt"), "");
+    EXPECT_EQ(result.err, "");
+    ExpectTheFirstRunsFiles(node);
+  }
+  // No TRWK.CFG yet: the same files as a run that takes the defaults with
+  // its keys.
+  std::map<std::string, std::string> files[2];
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "options" : "keys");
+    TempDir node;
+    PlantLog(node, "DB/DBRIDGE.LOG");
+    node.MakeDir("BBS");
+    UnattendedResult result;
+    if (run == 0) {
+      result = RunFromCron(node, "BBS", {"-k", "-d", "c"});
+      EXPECT_EQ(node.Read("out.txt"), "");
+    } else {
+      SessionOptions options = ProgramOnNode(node);
+      options.working_dir = node.Path("BBS");
+      FixClock(&options, /*fast=*/false);
+      result = RunUnattended(options, "\r\r\r\ry\rc\r");
+    }
+    EXPECT_EQ(result.status, ExitStatus::Code(0))
+        << result.status.Describe() << "\n"
+        << result.err;
+    EXPECT_EQ(result.err, "");
+    for (const char* name : {"TRWK.CFG", "DBFreq.log", "TRWK.ANS"}) {
+      const std::string path = std::string("BBS/") + name;
+      ASSERT_TRUE(node.Exists(path)) << path;
+      files[run][name] = node.Read(path);
+    }
+    files[run]["DBFreq.log"] = WithRunTimeFixed(files[run]["DBFreq.log"]);
+  }
+  EXPECT_EQ(files[0], files[1]);
 }
 
 }  // namespace

@@ -1,0 +1,247 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#ifndef TRWK_BUILD_VERSION
+#define TRWK_BUILD_VERSION "unknown"
+#endif
+
+namespace trwk {
+
+namespace {
+
+constexpr std::string_view kProgramName = "tarnowick";
+constexpr std::string_view kProgramVersion = "2.01b";
+
+// Whether an option takes a value. An optional value is given only as
+// "--name=VALUE", so such an option has no short form.
+enum class Value { kNone, kRequired, kOptional };
+
+// What an option does with its value (nullopt: none given); returns what is
+// wrong with the value, or "".
+using Take = std::string (*)(std::optional<std::string_view> value,
+                             CommandLine* line);
+
+// One option: one row here, and --help lists it.
+struct Option {
+  char short_name;  // '\0': the long form only
+  std::string_view long_name;
+  Value value;
+  std::string_view value_name;  // as --help shows it: "LETTER", "FILE"
+  std::string_view help;        // lines after the first begin with '\n'
+  Take take;
+};
+
+std::string TakeDrive(std::optional<std::string_view> value,
+                      CommandLine* line) {
+  const std::string_view letter = value.value_or("");
+  const char c = letter.size() == 1 ? letter[0] : '\0';
+  const bool is_letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  if (!is_letter) {
+    return "'" + std::string(letter) + "' is not a drive letter (--drive)";
+  }
+  line->run.drive = static_cast<char>(c & ~0x20);  // upper case
+  return "";
+}
+
+constexpr Option kOptions[] = {
+    {'d', "drive", Value::kRequired, "LETTER",
+     "answer the drive prompt with LETTER", TakeDrive},
+    {'k', "keep-config", Value::kNone, "",
+     "keep TRWK.CFG (answer N to the change question);\n"
+     "with no TRWK.CFG, take the four defaults and confirm",
+     [](std::optional<std::string_view>, CommandLine* line) {
+       line->run.keep_config = true;
+       return std::string();
+     }},
+    {'h', "help", Value::kNone, "", "show this help and exit",
+     [](std::optional<std::string_view>, CommandLine* line) {
+       line->action = CommandLine::Action::kHelp;
+       return std::string();
+     }},
+    {'V', "version", Value::kNone, "", "show the version and exit",
+     [](std::optional<std::string_view>, CommandLine* line) {
+       // --help wins over --version, whichever comes first.
+       if (line->action != CommandLine::Action::kHelp) {
+         line->action = CommandLine::Action::kVersion;
+       }
+       return std::string();
+     }},
+};
+
+const Option* FindShort(char name) {
+  for (const Option& option : kOptions) {
+    if (option.short_name != '\0' && option.short_name == name) return &option;
+  }
+  return nullptr;
+}
+
+const Option* FindLong(std::string_view name) {
+  for (const Option& option : kOptions) {
+    if (option.long_name == name) return &option;
+  }
+  return nullptr;
+}
+
+// Takes the option args[*i] begins with ("--name" or "--name=VALUE"); *i
+// moves on to a value given as the next argument. Returns what is wrong, or
+// "".
+std::string TakeLong(const std::vector<std::string_view>& args, std::size_t* i,
+                     CommandLine* line) {
+  const std::string_view arg = args[*i];
+  const std::size_t equals = arg.find('=');
+  const std::string_view name =
+      arg.substr(2, equals == std::string_view::npos ? arg.npos : equals - 2);
+  const Option* option = FindLong(name);
+  if (option == nullptr) return "unknown option '" + std::string(arg) + "'";
+  std::optional<std::string_view> value;
+  if (equals != std::string_view::npos) value = arg.substr(equals + 1);
+  if (option->value == Value::kNone && value) {
+    return "option '--" + std::string(name) + "' takes no value ('" +
+           std::string(arg) + "')";
+  }
+  if (option->value == Value::kRequired && !value) {
+    if (*i + 1 >= args.size()) {
+      return "option '" + std::string(arg) + "' needs a " +
+             std::string(option->value_name);
+    }
+    value = args[++*i];
+  }
+  return option->take(value, line);
+}
+
+// Takes the group of short options args[*i] holds ("-k", "-kdC", "-d");
+// *i moves on to a value given as the next argument.
+std::string TakeShort(const std::vector<std::string_view>& args, std::size_t* i,
+                      CommandLine* line) {
+  const std::string_view arg = args[*i];
+  for (std::size_t at = 1; at < arg.size(); ++at) {
+    const Option* option = FindShort(arg[at]);
+    if (option == nullptr) {
+      return "unknown option '-" + std::string(1, arg[at]) + "'" +
+             (arg.size() > 2 ? " (in '" + std::string(arg) + "')" : "");
+    }
+    if (option->value != Value::kRequired) {
+      const std::string wrong = option->take(std::nullopt, line);
+      if (!wrong.empty()) return wrong;
+      continue;
+    }
+    // The rest of the group is the value; else the next argument is.
+    std::string_view value = arg.substr(at + 1);
+    if (value.empty()) {
+      if (*i + 1 >= args.size()) {
+        return "option '-" + std::string(1, arg[at]) + "' needs a " +
+               std::string(option->value_name);
+      }
+      value = args[++*i];
+    }
+    return option->take(value, line);
+  }
+  return "";
+}
+
+// "  -d, --drive=LETTER" and the help beside it, each further help line
+// under the first.
+std::string OptionHelp(const Option& option) {
+  constexpr std::size_t kHelpColumn = 24;
+  std::string left = "  ";
+  left += option.short_name != '\0'
+              ? std::string{'-', option.short_name, ',', ' '}
+              : std::string(4, ' ');
+  left += "--";
+  left += option.long_name;
+  if (option.value == Value::kRequired) {
+    left += "=" + std::string(option.value_name);
+  } else if (option.value == Value::kOptional) {
+    left += "[=" + std::string(option.value_name) + "]";
+  }
+  left.resize(std::max(left.size() + 2, kHelpColumn), ' ');
+  std::string text = left;
+  for (const char c : option.help) {
+    text += c;
+    if (c == '\n') text.append(kHelpColumn, ' ');
+  }
+  return text + "\n";
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
+  CommandLine line;
+  bool options_ended = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    std::string wrong;
+    if (!options_ended && arg == "--") {
+      options_ended = true;
+    } else if (options_ended || arg.size() < 2 || arg[0] != '-') {
+      // The program reads no file names or other words.
+      wrong = "unexpected argument '" + std::string(arg) + "'";
+    } else if (arg[1] == '-') {
+      wrong = TakeLong(args, &i, &line);
+    } else {
+      wrong = TakeShort(args, &i, &line);
+    }
+    if (!wrong.empty()) {
+      CommandLine bad;
+      bad.action = CommandLine::Action::kUsageError;
+      bad.error = std::move(wrong);
+      return bad;
+    }
+  }
+  return line;
+}
+
+std::string HelpText() {
+  std::string text =
+      "Usage: tarnowick [OPTION]...\n"
+      "Reads a D'Bridge mailer's log, found anywhere on a DOS drive, and\n"
+      "reports the inbound connections per modem speed on an 80x25 screen;\n"
+      "writes the same screen as an ANSI bulletin and lists every file\n"
+      "request in DBFreq.log.\n"
+      "\n"
+      "Options:\n";
+  for (const Option& option : kOptions) text += OptionHelp(option);
+  text +=
+      "\n"
+      "Questions the options leave open are asked on the terminal; when\n"
+      "standard input is not a terminal, each byte of it is one key (CR or\n"
+      "LF is Enter) and pauses take no time. With output redirected, the\n"
+      "screen is drawn on the controlling terminal.\n"
+      "\n"
+      "Environment:\n"
+      "  TRWK_DRIVE_<LETTER>   the host directory that drive LETTER: stands\n"
+      "                        for (TRWK_DRIVE_C=/srv/fido); without one, C:\n"
+      "                        is the host's root\n"
+      "\n"
+      "Files:\n"
+      "  TRWK.CFG     the configuration, in the current directory\n"
+      "  DBFreq.log   the file requests, made anew in the current directory\n"
+      "  TRWK.ANS     the ANSI bulletin, in the configured directory\n"
+      "\n"
+      "Exit status:\n"
+      "  0    normal end\n"
+      "  1    no log found on the drive, or it cannot be opened\n"
+      "  2    no drive given at the drive prompt\n"
+      "  4    no connects found in the log\n"
+      "  64   a bad command line\n"
+      "  255  Ctrl-C, or standard input ended before the run did\n"
+      "  any other: a run-time error, the DOS error number (2 file not\n"
+      "       found, 3 path not found, 5 access denied, 101 disk full, ...)\n"
+      "A failed run says what happened on standard error.\n";
+  return text;
+}
+
+std::string VersionText() {
+  return std::string(kProgramName) + " " + std::string(kProgramVersion) +
+         "\nbuild " + TRWK_BUILD_VERSION + "\n";
+}
+
+std::string UsageErrorLine(const CommandLine& line) {
+  return std::string(kProgramName) + ": " + line.error +
+         ". Try 'tarnowick --help'.\n";
+}
+
+}  // namespace trwk

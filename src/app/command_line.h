@@ -1,0 +1,45 @@
+#ifndef TARNOWICK_APP_COMMAND_LINE_H_
+#define TARNOWICK_APP_COMMAND_LINE_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/run.h"
+
+namespace trwk {
+
+// A command line the program cannot follow (EX_USAGE); outside the codes a
+// run ends with.
+inline constexpr int kExitUsage = 64;
+
+// What the command line asks for. Reading it touches nothing: no terminal,
+// no file.
+struct CommandLine {
+  enum class Action {
+    kRun,         // run, with `run`'s options
+    kHelp,        // print HelpText, exit 0
+    kVersion,     // print VersionText, exit 0
+    kUsageError,  // print UsageErrorLine, exit kExitUsage
+  };
+  Action action = Action::kRun;
+  RunOptions run;
+  std::string error;  // with kUsageError: what is wrong, naming the argument
+};
+
+// Reads the arguments after the program's name. Options may come in any
+// order: "-d C", "-dC", "--drive=C" and "--drive C" are the same; short
+// options without a value may be grouped ("-kdC"); "--" ends the options.
+// The first bad argument makes the whole line a usage error.
+CommandLine ParseCommandLine(const std::vector<std::string_view>& args);
+
+// The text of --help and of --version, each ending in a line end.
+std::string HelpText();
+std::string VersionText();
+
+// The one line for standard error after a usage error.
+std::string UsageErrorLine(const CommandLine& line);
+
+}  // namespace trwk
+
+#endif  // TARNOWICK_APP_COMMAND_LINE_H_

@@ -1,0 +1,144 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trwk {
+namespace {
+
+using Action = CommandLine::Action;
+
+// What a command line comes to, in one line: "run drive=C keep",
+// "help", "error: ...".
+std::string Outcome(const CommandLine& line) {
+  switch (line.action) {
+    case Action::kHelp:
+      return "help";
+    case Action::kVersion:
+      return "version";
+    case Action::kUsageError:
+      return "error: " + line.error;
+    case Action::kRun:
+      break;
+  }
+  std::string text = "run";
+  if (line.run.drive) text += std::string(" drive=") + *line.run.drive;
+  if (line.run.keep_config) text += " keep";
+  return text;
+}
+
+TEST(CommandLineTest, ReadsEachForm) {
+  const struct Case {
+    std::vector<std::string_view> args;
+    std::string_view outcome;
+  } cases[] = {
+      {{}, "run"},
+      {{"--drive=C"}, "run drive=C"},
+      {{"--drive", "c"}, "run drive=C"},
+      {{"-d", "C"}, "run drive=C"},
+      {{"-dz"}, "run drive=Z"},
+      {{"-k"}, "run keep"},
+      {{"--keep-config", "--drive=C"}, "run drive=C keep"},
+      {{"-kdC"}, "run drive=C keep"},
+      {{"-kd", "C"}, "run drive=C keep"},
+      {{"-d", "A", "-d", "B"}, "run drive=B"},  // the last one counts
+      {{"-d", "-k"}, "error: '-k' is not a drive letter (--drive)"},
+      {{"--drive", "--", "x"}, "error: '--' is not a drive letter (--drive)"},
+      {{"-h"}, "help"},
+      {{"--help"}, "help"},
+      {{"-V"}, "version"},
+      {{"--version"}, "version"},
+      {{"--version", "--help"}, "help"},
+      {{"-Vh"}, "help"},
+      {{"-k", "--version"}, "version"},
+      {{"--"}, "run"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (std::string_view arg : c.args) shown += " " + std::string(arg);
+    SCOPED_TRACE(shown);
+    EXPECT_EQ(Outcome(ParseCommandLine(c.args)), c.outcome);
+  }
+}
+
+TEST(CommandLineTest, NamesTheBadArgument) {
+  const struct Case {
+    std::vector<std::string_view> args;
+    std::string_view error;
+  } cases[] = {
+      {{"--png"}, "unknown option '--png'"},
+      {{"--drive-letter=C"}, "unknown option '--drive-letter=C'"},
+      {{"--dri=C"}, "unknown option '--dri=C'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"-kx"}, "unknown option '-x' (in '-kx')"},
+      {{"report.txt"}, "unexpected argument 'report.txt'"},
+      {{"-"}, "unexpected argument '-'"},
+      {{""}, "unexpected argument ''"},
+      {{"--", "-k"}, "unexpected argument '-k'"},
+      {{"-d"}, "option '-d' needs a LETTER"},
+      {{"--drive"}, "option '--drive' needs a LETTER"},
+      {{"--drive="}, "'' is not a drive letter (--drive)"},
+      {{"--drive=CD"}, "'CD' is not a drive letter (--drive)"},
+      {{"-d1"}, "'1' is not a drive letter (--drive)"},
+      {{"--drive=\xc3\x84"}, "'\xc3\x84' is not a drive letter (--drive)"},
+      {{"--keep-config=yes"},
+       "option '--keep-config' takes no value ('--keep-config=yes')"},
+      {{"--help=all"}, "option '--help' takes no value ('--help=all')"},
+      // A bad argument spoils the whole line, help or not.
+      {{"--help", "--bogus"}, "unknown option '--bogus'"},
+      {{"--bogus", "--help"}, "unknown option '--bogus'"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (std::string_view arg : c.args) shown += " [" + std::string(arg) + "]";
+    SCOPED_TRACE(shown);
+    const CommandLine line = ParseCommandLine(c.args);
+    ASSERT_EQ(line.action, Action::kUsageError);
+    EXPECT_EQ(line.error, c.error);
+    EXPECT_EQ(line.run.drive, std::nullopt);
+    EXPECT_FALSE(line.run.keep_config);
+  }
+}
+
+TEST(CommandLineTest, UsageErrorIsOneLineWithTheWayToHelp) {
+  const CommandLine line = ParseCommandLine({"--bogus"});
+  EXPECT_EQ(UsageErrorLine(line),
+            "tarnowick: unknown option '--bogus'. Try 'tarnowick --help'.\n");
+}
+
+// --help lists every option the parser takes, with its value, and the
+// environment, the files and the exit codes.
+TEST(CommandLineTest, HelpListsTheOptionsAndWhatTheProgramUses) {
+  const std::string help = HelpText();
+  for (std::string_view piece :
+       {"Usage: tarnowick [OPTION]...", "  -d, --drive=LETTER  ",
+        "  -k, --keep-config  ", "  -h, --help  ", "  -V, --version  ",
+        "TRWK_DRIVE_<LETTER>", "TRWK.CFG", "DBFreq.log", "TRWK.ANS",
+        "Exit status:", "  64   a bad command line", "  255  "}) {
+    EXPECT_NE(help.find(piece), std::string::npos) << piece;
+  }
+  // A help line that goes on lines up under the first.
+  EXPECT_NE(help.find("to the change question);\n"
+                      "                        with no TRWK.CFG"),
+            std::string::npos)
+      << help;
+  for (std::size_t at = 0, end; at < help.size(); at = end + 1) {
+    end = help.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << "the help ends without a line end";
+    EXPECT_LE(end - at, 79u) << help.substr(at, end - at);
+  }
+}
+
+TEST(CommandLineTest, VersionNamesTheProgramAndTheBuild) {
+  const std::string version = VersionText();
+  EXPECT_EQ(version.rfind("tarnowick 2.01b\nbuild ", 0), 0u) << version;
+  EXPECT_GT(version.size(), std::string("tarnowick 2.01b\nbuild \n").size());
+  EXPECT_EQ(version.back(), '\n');
+}
+
+}  // namespace
+}  // namespace trwk

@@ -1,0 +1,99 @@
+// The command line of the real program: --help, --version and a bad
+// argument answer at once and touch nothing, neither the terminal nor a
+// file; the answers given ahead let a run go without a key.
+
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "e2e/program_setup.h"
+#include "e2e/pty_session.h"
+
+namespace trwk::e2e {
+namespace {
+
+struct QuickCase {
+  std::vector<std::string> args;
+  int exit_code;
+  std::string_view out_starts;  // standard output begins with this
+  std::string_view err;         // standard error, whole
+};
+
+const QuickCase kQuickCases[] = {
+    {{"--help"}, 0, "Usage: tarnowick [OPTION]...\n", ""},
+    {{"-h", "--drive=C"}, 0, "Usage: tarnowick [OPTION]...\n", ""},
+    {{"--version"}, 0, "tarnowick 2.01b\nbuild ", ""},
+    {{"-V"}, 0, "tarnowick 2.01b\nbuild ", ""},
+    {{"--bogus"},
+     64,
+     "",
+     "tarnowick: unknown option '--bogus'. Try 'tarnowick --help'.\n"},
+    {{"-k", "out.txt"},
+     64,
+     "",
+     "tarnowick: unexpected argument 'out.txt'. Try 'tarnowick --help'.\n"},
+    {{"--drive=CD"},
+     64,
+     "",
+     "tarnowick: 'CD' is not a drive letter (--drive). Try 'tarnowick "
+     "--help'.\n"},
+};
+
+std::string Shown(const std::vector<std::string>& args) {
+  std::string text;
+  for (const std::string& arg : args) text += " " + arg;
+  return text;
+}
+
+// Without a terminal: what goes to which stream, and no file made (not
+// even TRWK.CFG or DBFreq.log in the working directory).
+TEST(ProgramCommandLineTest, AnswersAtOnceWithoutATerminal) {
+  for (const QuickCase& c : kQuickCases) {
+    SCOPED_TRACE(Shown(c.args));
+    TempDir node;
+    SessionOptions options = ProgramOnNode(node);
+    options.args = c.args;
+    const UnattendedResult result = RunUnattended(options, "n\rc\r");
+    EXPECT_EQ(result.status, ExitStatus::Code(c.exit_code))
+        << result.status.Describe();
+    EXPECT_EQ(result.out.rfind(c.out_starts, 0), 0u) << result.out;
+    if (c.out_starts.empty()) {
+      EXPECT_EQ(result.out, "");
+    }
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_TRUE(std::filesystem::is_empty(node.Path("MAIL")));
+  }
+}
+
+// In a terminal: the text and nothing else (no escape sequence, so no
+// screen drawn and no mode set), the terminal's modes as they were.
+TEST(ProgramCommandLineTest, LeavesTheTerminalAlone) {
+  for (const QuickCase& c : kQuickCases) {
+    SCOPED_TRACE(Shown(c.args));
+    TempDir node;
+    SessionOptions options = ProgramOnNode(node);
+    options.args = c.args;
+    PtySession session(options);
+    const std::optional<ExitStatus> status = session.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << session.Describe();
+    EXPECT_EQ(*status, ExitStatus::Code(c.exit_code));
+    EXPECT_EQ(session.output().find('\x1b'), std::string::npos)
+        << session.Describe();
+    // The terminal turns each line end into CR LF.
+    const std::string first_line(
+        c.exit_code == 0 ? c.out_starts.substr(0, c.out_starts.find('\n'))
+                         : c.err.substr(0, c.err.size() - 1));
+    EXPECT_EQ(session.output().rfind(first_line + "\r\n", 0), 0u)
+        << session.Describe();
+    EXPECT_TRUE(SameModes(session.Modes(), session.initial_modes()))
+        << DescribeModes(session.Modes());
+    EXPECT_TRUE(std::filesystem::is_empty(node.Path("MAIL")));
+  }
+}
+
+}  // namespace
+}  // namespace trwk::e2e
