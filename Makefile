@@ -40,11 +40,13 @@ asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # Every test, in the normal build and under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a short run of each fuzz target.
+# UndefinedBehaviorSanitizer, then the Windows build's under wine, then a
+# short run of each fuzz target.
 test: build asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900
+	@$(MAKE) --no-print-directory test-windows
 	@if [ -f tests/fuzz/CMakeLists.txt ]; then $(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SECONDS); fi
 
 test-fast: build
@@ -72,12 +74,14 @@ fuzz: deps $(FUZZ_BUILD)/build.ninja
 # file that needs no DLLs beside it.
 $(WIN_BUILD)/build.ninja: | deps
 	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DTRWK_REFERENCE_PROGRAM=$(CURDIR)/$(BUILD)/tarnowick
 
 windows: deps $(WIN_BUILD)/build.ninja
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target tarnowick
 
-# The Windows build's tests under wine (its prefix under $(WIN_BUILD)).
+# The Windows build's tests under wine (its prefix under $(WIN_BUILD)), and
+# its unattended run on the sample node against the Linux program's.
 test-windows: build $(WIN_BUILD)/build.ninja
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600

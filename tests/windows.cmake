@@ -66,3 +66,26 @@ trwk_windows_tests(report)
 trwk_windows_tests(app)
 trwk_windows_tests(win trwk_win)
 
+# The unattended run of tarnowick.exe on the sample node against the Linux
+# program's (a build of it given as TRWK_REFERENCE_PROGRAM).
+set(TRWK_REFERENCE_PROGRAM "" CACHE FILEPATH
+    "The Linux build's tarnowick, to compare the Windows program's files with")
+if(TRWK_REFERENCE_PROGRAM AND CMAKE_CROSSCOMPILING_EMULATOR)
+  add_test(NAME windows_e2e_unattended
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/windows_e2e.sh
+                   ${TRWK_REFERENCE_PROGRAM} $<TARGET_FILE:tarnowick>)
+  set_tests_properties(windows_e2e_unattended PROPERTIES
+                       ENVIRONMENT "${TRWK_WINE_ENV};WINE=${CMAKE_CROSSCOMPILING_EMULATOR}"
+                       FIXTURES_REQUIRED wine LABELS windows)
+endif()
+
+# One interactive run of tarnowick.exe in a pseudo-terminal (a tmux pane).
+find_program(TRWK_TMUX tmux)
+if(TRWK_TMUX AND CMAKE_CROSSCOMPILING_EMULATOR)
+  add_test(NAME windows_e2e_console
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/windows_pty_e2e.sh
+                   $<TARGET_FILE:tarnowick>)
+  set_tests_properties(windows_e2e_console PROPERTIES
+                       ENVIRONMENT "${TRWK_WINE_ENV};WINE=${CMAKE_CROSSCOMPILING_EMULATOR}"
+                       FIXTURES_REQUIRED wine LABELS windows TIMEOUT 300)
+endif()
