@@ -79,11 +79,31 @@ void WaitMs(BreakFlag& flag, int ms) {
   }
 }
 
-// The full-screen terminal in a Windows console.
+// Writes all of `bytes`; output that cannot be written is dropped.
+void WriteAll(HANDLE out, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD n = 0;
+    if (!WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &n,
+                   nullptr) ||
+        n == 0) {
+      return;
+    }
+    bytes.remove_prefix(n);
+  }
+}
+
+// The full-screen terminal in a Windows console. `trailer_out`, when
+// given, is where the trailer goes instead of the console: standard output
+// sent elsewhere while a person is at the console.
 class ConsoleTerminal : public Terminal {
  public:
-  ConsoleTerminal(HANDLE in, HANDLE out, BreakFlag& break_flag)
-      : in_(in), break_flag_(break_flag), screen_(out), breaks_(break_flag) {
+  ConsoleTerminal(HANDLE in, HANDLE out, BreakFlag& break_flag,
+                  HANDLE trailer_out = INVALID_HANDLE_VALUE)
+      : in_(in),
+        trailer_out_(trailer_out),
+        break_flag_(break_flag),
+        screen_(out),
+        breaks_(break_flag) {
     GetConsoleMode(in_, &in_mode_);
     // Window and mouse events to us; Ctrl-C to the control handler; no
     // quick edit, which would take the mouse for selecting text.
@@ -150,7 +170,12 @@ class ConsoleTerminal : public Terminal {
     TakeWindowEvents();
     SetConsoleMode(in_, in_mode_);
     finished_ = true;
-    screen_.Finish(screen, trailer);
+    if (trailer_out_ == INVALID_HANDLE_VALUE) {
+      screen_.Finish(screen, trailer);
+      return;
+    }
+    screen_.Finish(screen, {});
+    WriteAll(trailer_out_, trailer);
   }
 
  private:
@@ -194,6 +219,7 @@ class ConsoleTerminal : public Terminal {
   }
 
   HANDLE in_;
+  HANDLE trailer_out_;
   DWORD in_mode_ = 0;
   BreakFlag& break_flag_;
   ConsoleScreen screen_;
@@ -252,15 +278,7 @@ class StreamTerminal : public Terminal {
       screen_->Finish(screen, trailer);
       return;
     }
-    while (!trailer.empty()) {
-      DWORD n = 0;
-      if (!WriteFile(out_, trailer.data(), static_cast<DWORD>(trailer.size()),
-                     &n, nullptr) ||
-          n == 0) {
-        return;  // output no one reads is dropped
-      }
-      trailer.remove_prefix(n);
-    }
+    WriteAll(out_, trailer);
   }
 
  private:
@@ -297,6 +315,18 @@ std::unique_ptr<Terminal> CreateWindowsTerminal(BreakFlag& break_flag) {
   const bool screen = IsConsole(out);
   if (keyboard && screen) {
     return std::make_unique<ConsoleTerminal>(in, out, break_flag);
+  }
+  if (keyboard) {
+    // Standard output goes elsewhere but a person is at the console: the
+    // screen is the console's own (as a pager draws), the trailer still
+    // goes to standard output with the rest of the output. The console's
+    // handle stays open for the rest of the process.
+    static const HANDLE console = CreateFileW(
+        L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (IsConsole(console)) {
+      return std::make_unique<ConsoleTerminal>(in, console, break_flag, out);
+    }
   }
   return std::make_unique<StreamTerminal>(in, out, screen, break_flag);
 }
