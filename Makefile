@@ -12,8 +12,8 @@ PREFIX     ?= /usr/local
 
 PACKAGES = g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev \
            libgmock-dev libbenchmark-dev libvterm-dev faketime ansilove \
-           clang libclang-rt-14-dev tmux util-linux python3 \
-           g++-mingw-w64-x86-64-posix googletest wine wine64
+           clang libclang-rt-14-dev tmux util-linux python3 man-db \
+           groff-base g++-mingw-w64-x86-64-posix googletest wine wine64
 
 .PHONY: deps build test test-fast asan demo bench fuzz install clean windows \
         test-windows
@@ -52,8 +52,10 @@ test: build asan
 test-fast: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Runs the program on the bundled sample node in a fresh working directory.
-demo: build
+# Builds the program alone (the tests build with `make test`) and runs it
+# on the bundled sample node in a fresh working directory.
+demo: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target tarnowick
 	@scripts/demo.sh $(BUILD)/tarnowick
 
 $(BENCH_BUILD)/build.ninja: | deps

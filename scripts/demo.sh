@@ -20,14 +20,15 @@ if [ -t 0 ] && [ -t 1 ]; then
   cat <<'MSG'
 Tarnowick demo. Drive C: is the sample node, D: this working directory.
 First comes the configuration: press Enter at each of the four questions to
-take the defaults, then Y. At the drive question type C and Enter.
+take the defaults, then type Y and Enter to confirm them. At the drive
+question type C and Enter.
 Starting in 3 seconds...
 MSG
   sleep 3
   "$bin" || status=$?
 else
-  # No terminal: the same answers from standard input.
-  printf '\r\r\r\ry\rc\r' | "$bin" || status=$?
+  # No terminal: the same answers from the command line.
+  "$bin" --keep-config --drive=C </dev/null || status=$?
 fi
 
 echo

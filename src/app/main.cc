@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
   auto clock = trwk::CreateSystemClock();
   auto terminal = trwk::CreateTerminal(break_flag);
 #endif
-  trwk::Host host{*terminal, *files, *clock, break_flag};
+  trwk::Host host{*terminal, *files, *clock, break_flag, &std::cerr};
   trwk::TextScreen screen;
   trwk::ProgramState state;
   try {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/answer_keys.h"
+#include "app/failure_line.h"
 #include "base/run_end.h"
 #include "config/config_file.h"
 #include "config/dialogs.h"
@@ -94,9 +95,24 @@ void Sequence(Host& host, WindowKit& kit, ProgramState& state,
   DrivePrompt(kit, host.clock, state.config.LogName(), &state.speed_counters,
               &state.scan_root, &log_name);
   SearchDirectory(host.files, log_name, &state.scan_root, &state.log_path);
-  ScanLog(kit, host.files, host.clock, state.log_path, &state.current_call,
-          &state.speed_counters);
-  ShowConnectionTotals(kit, state.speed_counters, &state.speed_percents);
+  try {
+    ScanLog(kit, host.files, host.clock, state.log_path, &state.current_call,
+            &state.speed_counters);
+  } catch (RunEnded& end) {
+    // The scan is given no log when the walk found none; the walk's
+    // drive and the name it looked for say more.
+    if (!end.failure.what.empty() && state.log_path.empty()) {
+      end.failure.what = "can't find " + log_name + ".log on drive";
+      end.failure.file = state.scan_root;
+    }
+    throw;
+  }
+  try {
+    ShowConnectionTotals(kit, state.speed_counters, &state.speed_percents);
+  } catch (RunEnded& end) {
+    if (!end.failure.what.empty()) end.failure.file = state.log_path;
+    throw;
+  }
   DrawSpeedGraph(console, state.speed_percents, state.config.GraphChar());
   ExportScreenToAnsi(console.screen(), host.files, AnsiTarget(state.config));
   kit.PutCentred(24, 14, 1, "Program End.");
@@ -117,6 +133,10 @@ int RunProgram(Host& host, TextScreen& screen, ProgramState& state,
     ended = end;
   }
   host.terminal.Finish(screen, ended.trailer);
+  const std::string line =
+      FailureLine(ended.failure, host.files, state.start_directory);
+  if (host.errors != nullptr && !line.empty())
+    *host.errors << line << std::flush;
   return ended.exit_code;
 }
 

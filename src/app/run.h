@@ -2,6 +2,7 @@
 #define TARNOWICK_APP_RUN_H_
 
 #include <optional>
+#include <ostream>
 #include <string_view>
 
 #include "app/program_state.h"
@@ -20,6 +21,9 @@ struct Host {
   FileSystem& files;
   Clock& clock;
   BreakFlag& break_flag;
+  // Where the plain line of a failed run goes (standard error), once the
+  // terminal is handed back; null: nowhere.
+  std::ostream* errors = nullptr;
 };
 
 // What the command line gives a run. The answers given ahead are typed
@@ -39,8 +43,9 @@ extern const std::string_view kTitleNotice;
 
 // One whole run, from the title screen to the exit code. The terminal is
 // finished (screen left visible, modes restored, trailer written) before it
-// returns. `screen` and `state` are the caller's, so that a test can read
-// them afterwards.
+// returns; after an abort or a run-time error, the plain line that says
+// what happened is then written to `host.errors`. `screen` and `state` are the
+// caller's, so that a test can read them afterwards.
 int RunProgram(Host& host, TextScreen& screen, ProgramState& state,
                const RunOptions& options = {});
 

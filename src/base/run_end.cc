@@ -5,8 +5,8 @@
 
 namespace trwk {
 
-void EndRun(int exit_code, std::string trailer) {
-  throw RunEnded{exit_code, std::move(trailer)};
+void EndRun(int exit_code, std::string trailer, Failure failure) {
+  throw RunEnded{exit_code, std::move(trailer), std::move(failure)};
 }
 
 std::string RuntimeErrorReport(int error, uint16_t segment, uint16_t offset) {
@@ -16,8 +16,26 @@ std::string RuntimeErrorReport(int error, uint16_t segment, uint16_t offset) {
   return text;
 }
 
-void RaiseRuntimeError(int error, uint16_t segment, uint16_t offset) {
-  EndRun(error & 0xFF, RuntimeErrorReport(error, segment, offset));
+std::string_view FileOpWords(uint16_t offset) {
+  switch (offset) {
+    case place::kCreate:
+    case place::kOpenAppend:
+    case place::kWrite:
+      return "can't write";
+    case place::kOpenRead:
+    case place::kRead:
+      return "can't read";
+    case place::kClose:
+      return "can't close";
+    default:
+      return "can't open";
+  }
+}
+
+void RaiseRuntimeError(int error, uint16_t segment, uint16_t offset,
+                       std::string_view file) {
+  EndRun(error & 0xFF, RuntimeErrorReport(error, segment, offset),
+         Failure{std::string(FileOpWords(offset)), std::string(file), error});
 }
 
 }  // namespace trwk

@@ -3,18 +3,38 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace trwk {
+
+// What ended a run early, in words, for the plain line on standard error
+// ("tarnowick: can't write C:\BBS\TRWK.ANS (/srv/bbs/TRWK.ANS): access
+// denied"). Empty after a normal end or a break.
+struct Failure {
+  Failure() = default;
+  Failure(std::string what_happened, std::string dos_path = {},  // NOLINT
+          int dos_error = 0)
+      : what(std::move(what_happened)),
+        file(std::move(dos_path)),
+        error(dos_error) {}
+
+  std::string what;  // "can't write", "no connects found in the log"
+  std::string file;  // the DOS path concerned, as the program named it
+  int error = 0;     // the DOS error number; 0: none
+};
 
 // Carries the end of a run out of whatever step ended it, up to RunProgram
 // (and so to main or to a test). Nothing but EndRun throws it.
 struct RunEnded {
   int exit_code = 0;
   std::string trailer;  // written to standard output after the terminal
+  Failure failure;
 };
 
 // Ends the run with `exit_code`; never returns.
-[[noreturn]] void EndRun(int exit_code, std::string trailer = {});
+[[noreturn]] void EndRun(int exit_code, std::string trailer = {},
+                         Failure failure = {});
 
 // Where a failing file operation stands, for the run-time error report's
 // "SSSS:OOOO". The segment names the file, the offset the operation.
@@ -37,14 +57,20 @@ inline constexpr uint16_t kClose = 0x0070;
 // The text "Runtime error NNN at SSSS:OOOO.\r\n".
 std::string RuntimeErrorReport(int error, uint16_t segment, uint16_t offset);
 
-// Ends the run with the run-time error report; the error number is the exit
-// code. Never returns.
-[[noreturn]] void RaiseRuntimeError(int error, uint16_t segment,
-                                    uint16_t offset);
+// What a failed operation at `offset` could not do, in words: "can't
+// write" and the like.
+std::string_view FileOpWords(uint16_t offset);
 
-// Tests a file operation's result right after it was made.
-inline void CheckFileOp(int error, uint16_t segment, uint16_t offset) {
-  if (error != 0) RaiseRuntimeError(error, segment, offset);
+// Ends the run with the run-time error report; the error number is the exit
+// code. `file` is the DOS path the operation was made on. Never returns.
+[[noreturn]] void RaiseRuntimeError(int error, uint16_t segment,
+                                    uint16_t offset, std::string_view file);
+
+// Tests a file operation's result right after it was made; `file` is the
+// DOS path it was made on.
+inline void CheckFileOp(int error, uint16_t segment, uint16_t offset,
+                        std::string_view file) {
+  if (error != 0) RaiseRuntimeError(error, segment, offset, file);
 }
 
 }  // namespace trwk

@@ -22,23 +22,25 @@ bool ConfigFileExists(FileSystem& files, std::string_view name) {
 void LoadConfig(FileSystem& files, ConfigRecord* record) {
   std::unique_ptr<DosFile> file;
   CheckFileOp(files.OpenReadWrite(kConfigFileName, &file), place::kConfigFile,
-              place::kOpenReadWrite);
+              place::kOpenReadWrite, kConfigFileName);
   std::array<uint8_t, ConfigRecord::kSize> image{};
   CheckFileOp(file->ReadRecord(image.data(), image.size()), place::kConfigFile,
-              place::kRead);
-  CheckFileOp(file->Close(), place::kConfigFile, place::kClose);
+              place::kRead, kConfigFileName);
+  CheckFileOp(file->Close(), place::kConfigFile, place::kClose,
+              kConfigFileName);
   record->SetBytes(image);
 }
 
 void SaveConfig(FileSystem& files, const ConfigRecord& record) {
   std::unique_ptr<DosFile> file;
   CheckFileOp(files.Create(kConfigFileName, &file), place::kConfigFile,
-              place::kCreate);
+              place::kCreate, kConfigFileName);
   const auto& image = record.bytes();
   CheckFileOp(file->Write(std::string_view(
                   reinterpret_cast<const char*>(image.data()), image.size())),
-              place::kConfigFile, place::kWrite);
-  CheckFileOp(file->Close(), place::kConfigFile, place::kClose);
+              place::kConfigFile, place::kWrite, kConfigFileName);
+  CheckFileOp(file->Close(), place::kConfigFile, place::kClose,
+              kConfigFileName);
 }
 
 }  // namespace trwk

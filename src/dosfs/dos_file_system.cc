@@ -162,6 +162,26 @@ int HostFileSystem::OpenAppend(std::string_view path,
   return OpenExistingFile(place, name, FileAccess::kWrite, true, file);
 }
 
+std::string HostFileSystem::HostPath(std::string_view path) {
+  DosPathText text = SplitDosPath(path);
+  std::string_view name;  // looked up in its directory; "" for a directory
+  if (!text.names.empty() && text.names.back() != "." &&
+      text.names.back() != "..") {
+    name = text.names.back();
+    text.names.pop_back();
+  }
+  HostPlace place;
+  if (!drives_.Locate(text, &place)) return "";
+  std::string dir;
+  if (ResolveDirectory(place, &dir) != dos_error::kNone) dir = place.HostPath();
+  if (name.empty()) return dir;
+  std::string host_name;
+  if (ResolveName(dir, name, &host_name) != dos_error::kNone) {
+    host_name = name;
+  }
+  return JoinHost(dir, host_name);
+}
+
 std::unique_ptr<FileSystem> CreateFileSystem(
     const DriveRoots& roots, std::string host_current_dir,
     std::function<void()> search_hook) {

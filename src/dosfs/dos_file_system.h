@@ -43,6 +43,9 @@ class HostFileSystem : public FileSystem {
                     std::unique_ptr<DosFile>* file) override;
   int OpenAppend(std::string_view path,
                  std::unique_ptr<DosFile>* file) override;
+  // Names are spelt as the host has them where they exist, as given
+  // elsewhere.
+  std::string HostPath(std::string_view path) override;
 
   // Called at the start of every search, before the directory is read.
   void set_search_hook(std::function<void()> hook) {

@@ -32,7 +32,10 @@ void DrivePrompt(WindowKit& kit, Clock& clock, std::string_view config_log_name,
   std::string answer;
   kit.PutCentred(6, 3, 1, DateText(clock));
   ReadField(kit, 17, 4, 1, kDrivePromptText, 4, &answer);
-  if (answer.empty()) AbortRun(kit, "Invalid Drive!  Program Aborting.", 2);
+  if (answer.empty()) {
+    AbortRun(kit, "Invalid Drive!  Program Aborting.", 2,
+             {"invalid drive: no drive letter was given"});
+  }
   if (answer.size() > kMaxAnswer) answer.resize(kMaxAnswer);
 
   // Whatever was typed is taken as the drive: a character that names no

@@ -42,14 +42,20 @@ std::string PadTo18(std::string_view text) {
   return padded;
 }
 
-bool FreqLogStart(FileSystem& files, Clock& clock, bool with_header) {
+bool FreqLogStart(FileSystem& files, Clock& clock, bool with_header,
+                  int* error) {
+  int first_error = dos_error::kNone;
   std::unique_ptr<DosFile> file;
-  if (files.Create(kFreqLogName, &file) != dos_error::kNone) return false;
-  bool ok = true;
-  if (with_header) ok = file->Write(Header(clock)) == dos_error::kNone;
-  // Closed also when the header was not written, so the file is left empty.
-  if (file->Close() != dos_error::kNone) ok = false;
-  return ok;
+  first_error = files.Create(kFreqLogName, &file);
+  if (first_error == dos_error::kNone) {
+    if (with_header) first_error = file->Write(Header(clock));
+    // Closed also when the header was not written, so the file is left
+    // empty.
+    const int close_error = file->Close();
+    if (first_error == dos_error::kNone) first_error = close_error;
+  }
+  if (error != nullptr) *error = first_error;
+  return first_error == dos_error::kNone;
 }
 
 FreqLogFile::~FreqLogFile() {
@@ -59,16 +65,17 @@ FreqLogFile::~FreqLogFile() {
 void FreqLogFile::Append(std::string_view record) {
   if (file_ == nullptr) {
     CheckFileOp(files_.OpenAppend(kFreqLogName, &file_), place::kFreqLog,
-                place::kOpenAppend);
+                place::kOpenAppend, kFreqLogName);
   }
-  CheckFileOp(file_->Write(record), place::kFreqLog, place::kWrite);
+  CheckFileOp(file_->Write(record), place::kFreqLog, place::kWrite,
+              kFreqLogName);
 }
 
 void FreqLogFile::Close() {
   if (file_ == nullptr) return;
   const int error = file_->Close();
   file_.reset();
-  CheckFileOp(error, place::kFreqLog, place::kClose);
+  CheckFileOp(error, place::kFreqLog, place::kClose, kFreqLogName);
 }
 
 void FreqLogRecord(FreqLogFile& log, std::string_view stamp,

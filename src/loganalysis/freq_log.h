@@ -13,8 +13,10 @@ namespace trwk {
 inline constexpr std::string_view kFreqLogName = "DBFreq.log";
 
 // Creates DBFreq.log empty in the current directory and, when `with_header`
-// is set, writes its five header lines. False when anything failed.
-bool FreqLogStart(FileSystem& files, Clock& clock, bool with_header);
+// is set, writes its five header lines. False when anything failed; then
+// `error`, when given, gets the first DOS error.
+bool FreqLogStart(FileSystem& files, Clock& clock, bool with_header,
+                  int* error = nullptr);
 
 // DBFreq.log opened for appending while a scan runs. It is opened at the
 // first record and closed at the end of the scan; each record goes to the

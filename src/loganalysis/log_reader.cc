@@ -16,15 +16,18 @@ constexpr char kEndOfFile = 26;
 
 }  // namespace
 
-LogReader::LogReader(DosFile& file, uint16_t segment)
-    : file_(file), segment_(segment), buffer_(new char[kBufferSize]) {}
+LogReader::LogReader(DosFile& file, uint16_t segment, std::string_view name)
+    : file_(file),
+      segment_(segment),
+      name_(name),
+      buffer_(new char[kBufferSize]) {}
 
 bool LogReader::Available() {
   if (pos_ < end_) return true;
   if (at_end_) return false;
   std::size_t got = 0;
   CheckFileOp(file_.Read(buffer_.get(), kBufferSize, &got), segment_,
-              place::kRead);
+              place::kRead, name_);
   pos_ = 0;
   end_ = got;
   if (got == 0) at_end_ = true;

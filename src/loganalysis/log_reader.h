@@ -19,8 +19,9 @@ class LogReader {
   static constexpr std::size_t kMaxLine = 80;
   static constexpr std::size_t kBufferSize = 64 * 1024;
 
-  // Read errors end the run with the run-time error report at `segment`.
-  LogReader(DosFile& file, uint16_t segment);
+  // Read errors end the run with the run-time error report at `segment`,
+  // naming the file as `name` (a DOS path, kept by reference).
+  LogReader(DosFile& file, uint16_t segment, std::string_view name = {});
   LogReader(const LogReader&) = delete;
   LogReader& operator=(const LogReader&) = delete;
 
@@ -37,6 +38,7 @@ class LogReader {
 
   DosFile& file_;
   uint16_t segment_;
+  std::string_view name_;
   std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "base/run_end.h"
 #include "loganalysis/freq_log.h"
@@ -52,22 +53,32 @@ class LineCountOnScreen : public ScanProgress {
 void ScanLog(WindowKit& kit, FileSystem& files, Clock& clock,
              std::string_view log_path, CurrentCall* call,
              SpeedCounters* counters) {
-  if (log_path.empty()) AbortRun(kit, kCantFindLog, 1);
+  if (log_path.empty()) {
+    AbortRun(kit, kCantFindLog, 1, {"can't find the log on the drive"});
+  }
 
   // DBFreq.log is made in any case; it stays empty when the log cannot be
   // opened. Only then is either failure reported.
   std::unique_ptr<DosFile> log;
-  const bool opened = files.OpenRead(log_path, &log) == dos_error::kNone;
-  const bool started = FreqLogStart(files, clock, opened);
-  if (!opened || !started) AbortRun(kit, kCantFindLog, 1);
+  const int open_error = files.OpenRead(log_path, &log);
+  int start_error = dos_error::kNone;
+  FreqLogStart(files, clock, open_error == dos_error::kNone, &start_error);
+  if (open_error != dos_error::kNone) {
+    AbortRun(kit, kCantFindLog, 1,
+             {"can't read", std::string(log_path), open_error});
+  }
+  if (start_error != dos_error::kNone) {
+    AbortRun(kit, kCantFindLog, 1,
+             {"can't write", std::string(kFreqLogName), start_error});
+  }
 
   kit.PutText(1, 7, 3, 1, "Processing Line: ");
   FreqLogWriter freq_log(files);
-  LogReader reader(*log, place::kMailerLog);
+  LogReader reader(*log, place::kMailerLog, log_path);
   LineCountOnScreen progress(kit.console());
   ScanLines(reader, call, counters, freq_log, progress);
   freq_log.Close();
-  CheckFileOp(log->Close(), place::kMailerLog, place::kClose);
+  CheckFileOp(log->Close(), place::kMailerLog, place::kClose, log_path);
 }
 
 }  // namespace trwk

@@ -151,6 +151,11 @@ class FileSystem {
   // Opens an existing file for writing at its end.
   virtual int OpenAppend(std::string_view path,
                          std::unique_ptr<DosFile>* file) = 0;
+
+  // The host's own name for the file or directory a DOS path names, for
+  // messages («/srv/bbs/TRWK.ANS» for «C:\BBS\TRWK.ANS», whether or not it
+  // exists); empty when the host has none (no such drive).
+  virtual std::string HostPath(std::string_view path) = 0;
 };
 
 }  // namespace trwk

@@ -79,9 +79,10 @@ void ExportScreenToAnsi(const TextScreen& screen, FileSystem& files,
   }
   const std::string bytes = EncodeScreenToAnsi(screen);
   std::unique_ptr<DosFile> file;
-  CheckFileOp(files.Create(file_name, &file), place::kAnsiFile, place::kCreate);
-  CheckFileOp(file->Write(bytes), place::kAnsiFile, place::kWrite);
-  CheckFileOp(file->Close(), place::kAnsiFile, place::kClose);
+  CheckFileOp(files.Create(file_name, &file), place::kAnsiFile, place::kCreate,
+              file_name);
+  CheckFileOp(file->Write(bytes), place::kAnsiFile, place::kWrite, file_name);
+  CheckFileOp(file->Close(), place::kAnsiFile, place::kClose, file_name);
 }
 
 }  // namespace trwk

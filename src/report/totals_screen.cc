@@ -82,7 +82,8 @@ void ShowConnectionTotals(WindowKit& kit, const SpeedCounters& counters,
                           SpeedPercents* percents) {
   const int64_t total = ConnectionTotal(counters);
   if (total == 0) {
-    AbortRun(kit, "No connects found!  Program Aborting.", 4);
+    AbortRun(kit, "No connects found!  Program Aborting.", 4,
+             {"no connects found in the log"});
   }
   *percents = ComputeSpeedPercents(counters);
 

@@ -261,6 +261,12 @@ class WinFileSystem : public FileSystem {
     return dos_error::kNone;
   }
 
+  std::string HostPath(std::string_view path) override {
+    std::wstring host;
+    if (!drives_.HostPath(path, &host)) return "";
+    return Cp437FromWide(host);
+  }
+
   int OpenRead(std::string_view path, std::unique_ptr<DosFile>* file) override {
     return Open(path, Access::kRead, false, file);
   }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,7 @@ class RunTest : public ::testing::Test {
     tree().MakeDir("work");
     terminal_ = RecordingTerminal();
     state_ = ProgramState();
+    errors_.str("");
   }
   TempTree& tree() { return *tree_; }
 
@@ -78,7 +80,7 @@ class RunTest : public ::testing::Test {
     roots['C' - 'A'] = tree().Path("node").string();
     roots['D' - 'A'] = tree().Path("work").string();
     files_ = CreateFileSystem(roots, tree().Path("work").string());
-    Host host{terminal_, *files_, clock_, break_flag_};
+    Host host{terminal_, *files_, clock_, break_flag_, &errors_};
     return RunProgram(host, screen_, state_, options);
   }
 
@@ -94,6 +96,7 @@ class RunTest : public ::testing::Test {
   std::unique_ptr<FileSystem> files_;
   TextScreen screen_;
   ProgramState state_;
+  std::ostringstream errors_;  // standard error
 };
 
 TEST_F(RunTest, TitleScreenShowsForThreeSeconds) {
@@ -185,11 +188,16 @@ TEST_F(RunTest, Aborts) {
     int exit_code;
     const char* message;
     int message_column;
+    const char* error_line;  // on standard error; NODE: the node's host path
   } cases[] = {
-      {"empty drive", kLog, "\r", 2, "Invalid Drive!  Program Aborting.", 24},
-      {"no log", nullptr, "c\r", 1, "Can't find log!.  Program Aborting.", 23},
+      {"empty drive", kLog, "\r", 2, "Invalid Drive!  Program Aborting.", 24,
+       "tarnowick: invalid drive: no drive letter was given\n"},
+      {"no log", nullptr, "c\r", 1, "Can't find log!.  Program Aborting.", 23,
+       "tarnowick: can't find Dbridge.log on drive C:\\ (NODE)\n"},
       {"no connects", "07/05 23:14:58  Incoming call\r\n", "c\r", 4,
-       "No connects found!  Program Aborting.", 22},
+       "No connects found!  Program Aborting.", 22,
+       "tarnowick: no connects found in the log C:\\DB\\DBRIDGE.LOG "
+       "(NODE/DB/DBRIDGE.LOG)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,6 +219,11 @@ TEST_F(RunTest, Aborts) {
     EXPECT_EQ(screen_.At(c.message_column, 9).attr, 244);
     // Inside the box, beside the message, the screen beneath shows through.
     EXPECT_EQ(screen_.At(6, 9).attr, 0x1F);
+    std::string line = c.error_line;
+    if (const std::size_t at = line.find("NODE"); at != std::string::npos) {
+      line.replace(at, 4, tree().Path("node").string());
+    }
+    EXPECT_EQ(errors_.str(), line);
   }
 }
 
@@ -307,6 +320,30 @@ TEST_F(RunTest, AnswersGivenAheadAreShownInTheirQuestions) {
   }
   EXPECT_TRUE(change_answered);
   EXPECT_TRUE(drive_answered);
+}
+
+// A run-time error: the report on standard output as always, and the plain
+// line on standard error naming the file both ways.
+TEST_F(RunTest, RuntimeErrorSaysWhatHappened) {
+  tree().Write("work/TRWK.CFG", "too short");
+  terminal_.Type("n\r");
+  EXPECT_EQ(Run(), 100);
+  EXPECT_EQ(terminal_.trailer(), "Runtime error 100 at 0001:0050.\r\n");
+  EXPECT_EQ(errors_.str(), "tarnowick: can't read D:\\TRWK.CFG (" +
+                               tree().Path("work").string() +
+                               "/TRWK.CFG): file shorter than a record\n");
+}
+
+// A normal end and a break say nothing on standard error.
+TEST_F(RunTest, NothingOnStandardErrorWithoutAFailure) {
+  tree().Write("node/DB/DBRIDGE.LOG", kLog);
+  tree().Write("work/TRWK.CFG", ConfigBytes(""));
+  terminal_.Type("n\rc\r");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(errors_.str(), "");
+  Reset();
+  EXPECT_EQ(Run(), 255);
+  EXPECT_EQ(errors_.str(), "");
 }
 
 }  // namespace

@@ -324,5 +324,31 @@ TEST_F(DosFileTest, CreateFollowsLinksAndKeepsTheSpellingFound) {
   EXPECT_EQ(tree_.Read("TRWK.CFG"), "replaced");
 }
 
+// The host's name for a DOS path, for messages: existing names as the
+// host spells them, the rest as given.
+TEST_F(DosFileTest, HostPathNamesWhatTheHostCallsIt) {
+  tree_.Write("DB/DBRIDGE.LOG", "log");
+  tree_.MakeDir("Bbs");
+  const std::string root = tree_.root().string();
+  const struct Case {
+    std::string_view path;
+    std::string host;
+  } cases[] = {
+      {"C:\\DB\\dbridge.log", root + "/DB/DBRIDGE.LOG"},
+      {"c:/bbs/TRWK.ANS", root + "/Bbs/TRWK.ANS"},  // not there yet
+      {"TRWK.CFG", root + "/TRWK.CFG"},             // the current directory
+      {"\\db\\", root + "/DB"},
+      {"C:\\", root},
+      {"C:\\DB\\..\\db\\.\\DBRIDGE.LOG", root + "/DB/DBRIDGE.LOG"},
+      {"C:\\DB\\..", root},
+      {"C:\\NOWHERE\\X.TXT", root + "/NOWHERE/X.TXT"},
+      {"Q:\\X.TXT", ""},  // no such drive
+  };
+  auto files = Files();
+  for (const Case& c : cases) {
+    EXPECT_EQ(files->HostPath(c.path), c.host) << c.path;
+  }
+}
+
 }  // namespace
 }  // namespace trwk

@@ -988,6 +988,55 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return test.param.name; });
 
 // ---------------------------------------------------------------------
+// Every failure leaves one plain line on standard error, saying what
+// happened to which file in its DOS and host forms; the report on standard
+// output stays as it is.
+
+TEST(ProgramFaultTest, FailuresSayWhatHappenedOnStandardError) {
+  const struct Case {
+    std::string_view what;
+    std::string fault;
+    int exit_code;
+    std::string report;
+    std::string line;  // NODE: the node's host directory
+  } cases[] = {
+      {"the bulletin cannot be made", Fault("open", EACCES, kNewFileInBbs), 5,
+       RuntimeError(5, "0004:0010"),
+       "tarnowick: can't write C:\\BBS\\OLD.ANS (NODE/BBS/OLD.ANS): access "
+       "denied\n"},
+      {"the log cannot be read", Fault("read", EIO, kLog), 162,
+       RuntimeError(162, "0003:0050"),
+       "tarnowick: can't read C:\\DB\\DBRIDGE.LOG (NODE/DB/DBRIDGE.LOG): "
+       "general failure\n"},
+      {"a request record finds no room",
+       Fault("write", ENOSPC, kAppendedRecords), 101,
+       RuntimeError(101, "0002:0060"),
+       "tarnowick: can't write C:\\MAIL\\DBFreq.log (NODE/MAIL/DBFreq.log): "
+       "disk full\n"},
+      {"the log cannot be opened (an abort)", Fault("open", EACCES, kLog), 1,
+       "",
+       "tarnowick: can't read C:\\DB\\DBRIDGE.LOG (NODE/DB/DBRIDGE.LOG): "
+       "access denied\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir node;
+    node.Write(kLogPath, CallRequesting({"NODELIST.ZIP"}));
+    node.Write("MAIL/TRWK.CFG", Settings("OLD.ANS", "C:\\BBS"));
+    node.MakeDir("BBS");
+    ChildRun run = RunOnNode(node, kKeepSettingsKeys);
+    run.fault = c.fault;
+    const ChildOutcome outcome = RunChild(run);
+    EXPECT_EQ(outcome.status.Describe(), Ended(c.exit_code))
+        << Describe(outcome);
+    EXPECT_EQ(outcome.out, c.report);
+    std::string line = c.line;
+    line.replace(line.find("NODE"), 4, node.path());
+    EXPECT_EQ(outcome.err, line);
+  }
+}
+
+// ---------------------------------------------------------------------
 // Standard output, where the run-time error report goes, takes nothing: a
 // pipe no one reads any more, a full device. The report is lost; the exit
 // code still tells how the run ended.

@@ -171,14 +171,15 @@ TEST(ProgramRunTest, AbortsShowTheirBoxAndExitCode) {
     std::string_view message;
     int column;
     int exit_code;
-    bool scanned;  // DBFreq.log made anew
+    bool scanned;                 // DBFreq.log made anew
+    std::string_view error_line;  // on standard error, the same terminal
   } cases[] = {
       {"empty drive answer", "", "", "Invalid Drive!  Program Aborting.", 24, 2,
-       false},
+       false, "tarnowick: invalid drive: no drive letter was given\r\n"},
       {"no log on the drive", "", "c", "Can't find log!.  Program Aborting.",
-       23, 1, false},
+       23, 1, false, "tarnowick: can't find Dbridge.log on drive C:\\ ("},
       {"no connects", no_connects, "c", "No connects found!  Program Aborting.",
-       22, 4, true},
+       22, 4, true, "tarnowick: no connects found in the log C:\\DB\\"},
   };
   const std::string earlier_freq_log = "yesterday's requests\r\n";
   for (const Case& c : cases) {
@@ -194,11 +195,9 @@ TEST(ProgramRunTest, AbortsShowTheirBoxAndExitCode) {
     Answer(session, "Would you like to change your configuration?", "n");
     Answer(session, "Drive to search in for Dbridge log", c.drive);
 
-    const auto status = session.WaitForExit();
-    ASSERT_TRUE(status.has_value()) << session.Describe();
-    EXPECT_EQ(*status, ExitStatus::Code(c.exit_code)) << status->Describe();
-    EXPECT_TRUE(TerminalLeftClean(session));
-
+    // The box as it is shown for its three seconds (after them, standard
+    // error's line goes where the cursor is).
+    ASSERT_TRUE(session.WaitForText(c.message)) << session.Describe();
     const VtScreen& screen = session.screen();
     EXPECT_EQ(screen.Text(5, 8, 3), "\u2552\u2550\u2550");
     EXPECT_EQ(screen.Text(74, 8, 2), "\u2550\u2555");
@@ -227,6 +226,13 @@ TEST(ProgramRunTest, AbortsShowTheirBoxAndExitCode) {
     } else {
       EXPECT_EQ(freq_log, earlier_freq_log);
     }
+
+    const auto status = session.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << session.Describe();
+    EXPECT_EQ(*status, ExitStatus::Code(c.exit_code)) << status->Describe();
+    EXPECT_TRUE(TerminalLeftClean(session));
+    EXPECT_NE(session.output().find(c.error_line), std::string::npos)
+        << session.Describe();
   }
 }
 
@@ -268,8 +274,16 @@ TEST(ProgramRunTest, ReadOnlyConfigurationEndsWithRuntimeError) {
             "Runtime error 005 at 0001:0030.  ")
       << session.Describe();
   EXPECT_EQ(screen.At(1, 6).DosAttr(), 0x1F);
+  // Then, once the terminal is handed back, the plain line on standard
+  // error, over as many rows as it takes.
+  const std::string line = "tarnowick: can't open C:\\MAIL\\TRWK.CFG (" +
+                           node.Path("MAIL/TRWK.CFG") + "): access denied";
+  const int rows = static_cast<int>(line.size() + 79) / 80;
+  std::string shown;
+  for (int row = 7; row < 7 + rows; ++row) shown += screen.RowText(row);
+  EXPECT_EQ(shown.substr(0, line.size()), line) << session.Describe();
   EXPECT_EQ(screen.cursor_column(), 1);
-  EXPECT_EQ(screen.cursor_row(), 7);
+  EXPECT_EQ(screen.cursor_row(), 7 + rows);
   EXPECT_TRUE(TerminalLeftClean(session));
   EXPECT_EQ(node.Read("MAIL/TRWK.CFG"),
             ConfigRecordBytes("Dbridge", 178, "TRWK.ANS", "C:\\MAIL"));

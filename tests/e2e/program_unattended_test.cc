@@ -24,20 +24,38 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The README's nightly refresh of the bulletin from cron, for a node in
-// `node`: the working directory /srv/bbs is C:\BBS, where the first run's
-// TRWK.CFG lies, and drive C: /srv/fido is the node with its log.
-std::string ReadmeNightlyCommand(const TempDir& node) {
-  std::string readme;
-  {
-    std::ifstream in(SourceDir() + "/README.md");
-    std::ostringstream text;
-    text << in.rdbuf();
-    readme = text.str();
+// The text of a file of the source tree.
+std::string SourceText(const std::string& relative) {
+  std::ifstream in(SourceDir() + "/" + relative);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The manual page as man(1) shows it to a reader (who copies the example
+// from there, not from the source).
+std::string RenderedManualPage() {
+  const std::string command = "LANG=C.UTF-8 MANWIDTH=120 man -l '" +
+                              SourceDir() + "/doc/tarnowick.1' 2>/dev/null";
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+      text.append(buffer, n);
+    }
+    pclose(pipe);
   }
-  const std::size_t at = readme.find("cd /srv/bbs && printf");
+  return text;
+}
+
+// The nightly refresh of the bulletin from cron as `doc` gives it, for a
+// node in `node`: the working directory /srv/bbs is C:\BBS, where the first
+// run's TRWK.CFG lies, and drive C: /srv/fido is the node with its log.
+std::string NightlyCommand(const std::string& doc, const TempDir& node) {
+  const std::size_t at = doc.find("cd /srv/bbs && ");
   if (at == std::string::npos) return "";
-  std::string command = readme.substr(at, readme.find('\n', at) - at);
+  std::string command = doc.substr(at, doc.find('\n', at) - at);
   for (const auto& [from, to] :
        {std::pair<std::string, std::string>{"/srv/bbs", node.Path("BBS")},
         {"/srv/fido", node.path()}}) {
@@ -61,11 +79,11 @@ void ExpectTheFirstRunsFiles(const TempDir& node) {
   EXPECT_TRUE(MatchesGolden("TRWK.CFG", node.Read("BBS/TRWK.CFG")));
 }
 
-TEST(ProgramUnattendedTest, ReadmeNightlyRunAsWritten) {
+void RunNightlyCommand(const std::string& doc) {
   TempDir node;
   PlantNode(node);
-  const std::string command = ReadmeNightlyCommand(node);
-  ASSERT_NE(command, "") << "no nightly example in README.md";
+  const std::string command = NightlyCommand(doc, node);
+  ASSERT_NE(command, "") << "no nightly example in\n" << doc;
 
   // "tarnowick" is found on the PATH, as when installed: a script that
   // starts the program under test on the fixed clock.
@@ -99,6 +117,21 @@ TEST(ProgramUnattendedTest, ReadmeNightlyRunAsWritten) {
   ExpectTheFirstRunsFiles(node);
 }
 
+// The example runs as printed, with nothing on standard input.
+TEST(ProgramUnattendedTest, NightlyRunAsTheDocsGiveIt) {
+  const struct Doc {
+    std::string name;
+    std::string text;
+  } docs[] = {
+      {"README.md", SourceText("README.md")},
+      {"tarnowick.1 as man shows it", RenderedManualPage()},
+  };
+  for (const Doc& doc : docs) {
+    SCOPED_TRACE(doc.name);
+    RunNightlyCommand(doc.text);
+  }
+}
+
 // The same night's run, its output a pipe; and the runs that end early.
 TEST(ProgramUnattendedTest, KeysFromStandardInput) {
   const struct Case {
@@ -106,13 +139,15 @@ TEST(ProgramUnattendedTest, KeysFromStandardInput) {
     std::string_view keys;
     int exit_code;
     std::string_view out;
+    std::string_view err;
     bool report;
   } cases[] = {
-      {"Enter as CR", "n\rc\r", 0, "", true},
-      {"Enter as LF", "n\nc\n", 0, "", true},
-      {"Enter as CR LF", "n\r\nc\r\n", 0, "", true},
-      {"empty drive answer", "n\r\r", 2, "", false},
-      {"keys end at the drive question", "n\r", 255, "^C\r\n", false},
+      {"Enter as CR", "n\rc\r", 0, "", "", true},
+      {"Enter as LF", "n\nc\n", 0, "", "", true},
+      {"Enter as CR LF", "n\r\nc\r\n", 0, "", "", true},
+      {"empty drive answer", "n\r\r", 2, "",
+       "tarnowick: invalid drive: no drive letter was given\n", false},
+      {"keys end at the drive question", "n\r", 255, "^C\r\n", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -126,7 +161,7 @@ TEST(ProgramUnattendedTest, KeysFromStandardInput) {
         << result.status.Describe() << "\n"
         << result.err;
     EXPECT_EQ(Printable(result.out), Printable(c.out));
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, c.err);
     if (c.report) {
       ExpectTheFirstRunsFiles(node);
     } else {
@@ -203,6 +238,19 @@ TEST(ProgramUnattendedTest, CronRunNeedsNoKeys) {
     files[run]["DBFreq.log"] = WithRunTimeFixed(files[run]["DBFreq.log"]);
   }
   EXPECT_EQ(files[0], files[1]);
+  // No log on the drive: the abort's exit code, and one line that says so.
+  {
+    TempDir node;
+    node.Write("BBS/TRWK.CFG", ReadGolden("TRWK.CFG"));
+    const UnattendedResult result =
+        RunFromCron(node, "BBS", {"--keep-config", "--drive=C"});
+    EXPECT_EQ(result.status, ExitStatus::Code(1)) << result.status.Describe();
+    EXPECT_EQ(node.Read("out.txt"), "");
+    EXPECT_EQ(result.err, "tarnowick: can't find Dbridge.log on drive C:\\ (" +
+                              node.path() + ")\n");
+    EXPECT_FALSE(node.Exists("BBS/DBFreq.log"));
+    EXPECT_FALSE(node.Exists("BBS/BULLETIN.ANS"));
+  }
 }
 
 }  // namespace

@@ -80,6 +80,8 @@ class MemoryFileSystem : public FileSystem {
                     std::unique_ptr<DosFile>* file) override;
   int OpenAppend(std::string_view path,
                  std::unique_ptr<DosFile>* file) override;
+  // Drives in memory have no name on the host.
+  std::string HostPath(std::string_view) override { return ""; }
 
  private:
   class MemoryFile;

@@ -1,0 +1,31 @@
+#ifndef TARNOWICK_APP_FAILURE_LINE_H_
+#define TARNOWICK_APP_FAILURE_LINE_H_
+
+#include <string>
+#include <string_view>
+
+#include "base/run_end.h"
+#include "ports/file_system.h"
+
+namespace trwk {
+
+// The plain line that a failed run leaves on standard error, whether a
+// person watched it or not: "tarnowick: ", what happened, the file in its
+// DOS and host forms, and the DOS error in words, then a line end:
+//   tarnowick: can't write C:\BBS\TRWK.ANS (/srv/bbs/TRWK.ANS): access denied
+// Empty when nothing failed.
+std::string FailureLine(const Failure& failure, FileSystem& files,
+                        std::string_view current_directory);
+
+// A DOS error number in words ("access denied"; "DOS error 99" for a number
+// without a name).
+std::string DosErrorWords(int error);
+
+// A DOS path in full («C:\MAIL\TRWK.CFG» for «TRWK.CFG»), as from the
+// current directory `current_directory` («C:\MAIL»). "." and ".." stay.
+std::string FullDosPath(std::string_view path,
+                        std::string_view current_directory);
+
+}  // namespace trwk
+
+#endif  // TARNOWICK_APP_FAILURE_LINE_H_
