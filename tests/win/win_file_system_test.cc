@@ -209,8 +209,12 @@ TEST_F(WinFileSystemTest, ReadAppendAndRecords) {
   file->Close();
 }
 
-TEST_F(WinFileSystemTest, CurrentDirectoryIsTheMappedDrive) {
+TEST_F(WinFileSystemTest, CurrentDirectoryAndHostPaths) {
   EXPECT_EQ(files_->CurrentDirectory(), "C:\\");
+  EXPECT_EQ(files_->HostPath("\\BBS\\..\\DB\\X.LOG"),
+            Cp437FromWide(root_ + L"\\DB\\X.LOG"));
+  EXPECT_EQ(files_->HostPath("D:\\X.LOG"), "D:\\X.LOG");  // native
+  EXPECT_EQ(files_->HostPath("Q:\\X.LOG"), "");           // no such drive
 }
 
 }  // namespace
