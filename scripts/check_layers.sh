@@ -11,7 +11,7 @@ layers=(
   "screen"
   "config loganalysis"
   "report"
-  "tty dosfs picture"
+  "tty dosfs picture win"
   "app"
 )
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,11 +13,15 @@
 #include "app/program_state.h"
 #include "app/run.h"
 #include "base/exit_codes.h"
+#ifdef _WIN32
+#include "win/win_host.h"
+#else
 #include "dosfs/host_files.h"
 #include "dosfs/pending_write.h"
 #include "picture/ansilove_painter.h"
 #include "tty/create_terminal.h"
 #include "tty/signals.h"
+#endif
 
 namespace {
 
@@ -45,6 +50,14 @@ int main(int argc, char** argv) {
       break;
   }
 
+  trwk::BreakFlag break_flag;
+#ifdef _WIN32
+  auto files = trwk::CreateWindowsFileSystemFromEnvironment();
+  auto clock = trwk::CreateWindowsClock();
+  auto terminal = trwk::CreateWindowsTerminal(break_flag);
+  // No picture library in this build: --png reports that it can't draw.
+  std::unique_ptr<trwk::AnsiPainter> painter;
+#else
   // Output that no one reads any more (a pipe whose reader is gone) is
   // dropped like any output that cannot be written: the run goes on to its
   // end and its exit code, instead of being killed by the broken pipe.
@@ -57,12 +70,12 @@ int main(int argc, char** argv) {
   // Records still collected in memory reach DBFreq.log before a SIGTERM or
   // SIGHUP ends the process.
   trwk::SetDeathHook(trwk::WritePendingBlockBeforeDeath);
-  trwk::BreakFlag break_flag;
   auto files =
       trwk::CreateFileSystemFromEnvironment([] { trwk::RedrawIfRequested(); });
   auto clock = trwk::CreateSystemClock();
   auto terminal = trwk::CreateTerminal(break_flag);
   auto painter = trwk::CreateAnsilovePainter();
+#endif
   trwk::Host host{*terminal,  *files,     *clock,
                   break_flag, &std::cerr, painter.get()};
   trwk::TextScreen screen;

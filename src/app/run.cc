@@ -93,7 +93,13 @@ std::string BesideBulletin(const std::string& named, std::string_view bulletin,
 void ExportExtras(Host& host, const TextScreen& screen, std::string_view ansi,
                   std::string_view bulletin, const RunOptions& options) {
   if (options.png) {
-    ExportAnsiToPng(ansi, *host.painter, host.files,
+    // A build without a picture library draws no picture: the run reports
+    // it as a picture that could not be drawn.
+    struct NoPainter : AnsiPainter {
+      bool PaintPng(std::string_view, std::string*) override { return false; }
+    } no_painter;
+    AnsiPainter& painter = host.painter ? *host.painter : no_painter;
+    ExportAnsiToPng(ansi, painter, host.files,
                     BesideBulletin(*options.png, bulletin, kPictureSuffix));
   }
   if (options.html) {

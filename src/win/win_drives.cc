@@ -1,0 +1,181 @@
+#include "win/win_drives.h"
+
+#include <cwctype>
+#include <utility>
+
+#include "win/win_text.h"
+
+namespace trwk {
+
+namespace {
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+int DriveIndex(wchar_t c) {
+  const wint_t upper = std::towupper(static_cast<wint_t>(c));
+  return upper >= L'A' && upper <= L'Z' ? static_cast<int>(upper - L'A') : -1;
+}
+
+bool HasDrive(std::wstring_view path) {
+  return path.size() >= 2 && path[1] == L':' && DriveIndex(path[0]) >= 0;
+}
+
+// The names of a path, "." and ".." resolved onto `names`.
+void AppendNames(std::wstring_view path, std::vector<std::wstring>* names) {
+  std::size_t i = 0;
+  while (i < path.size()) {
+    while (i < path.size() && IsSeparator(path[i])) ++i;
+    std::size_t end = i;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    const std::wstring_view name = path.substr(i, end - i);
+    if (name == L"..") {
+      if (!names->empty()) names->pop_back();
+    } else if (!name.empty() && name != L".") {
+      names->emplace_back(name);
+    }
+    i = end;
+  }
+}
+
+// `path` below `folder` (both absolute), compared without regard to case:
+// the names below it, or nothing.
+std::optional<std::vector<std::wstring>> NamesBelow(
+    const std::wstring& path, const std::wstring& folder) {
+  std::vector<std::wstring> path_names;
+  std::vector<std::wstring> folder_names;
+  AppendNames(path, &path_names);
+  AppendNames(folder, &folder_names);
+  if (folder_names.size() > path_names.size()) return std::nullopt;
+  for (std::size_t i = 0; i < folder_names.size(); ++i) {
+    const std::wstring& a = folder_names[i];
+    const std::wstring& b = path_names[i];
+    if (a.size() != b.size()) return std::nullopt;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      if (std::towupper(static_cast<wint_t>(a[k])) !=
+          std::towupper(static_cast<wint_t>(b[k]))) {
+        return std::nullopt;
+      }
+    }
+  }
+  // A path on a drive is not below a network folder, nor the other way.
+  if (HasDrive(path) != HasDrive(folder)) return std::nullopt;
+  return std::vector<std::wstring>(path_names.begin() + folder_names.size(),
+                                   path_names.end());
+}
+
+std::wstring Absolute(const std::wstring& path,
+                      const std::wstring& current_dir) {
+  if (HasDrive(path) && path.size() > 2 && IsSeparator(path[2])) return path;
+  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+    return path;  // a network path
+  }
+  if (!path.empty() && IsSeparator(path[0])) {
+    return current_dir.substr(0, HasDrive(current_dir) ? 2 : 0) + path;
+  }
+  return current_dir + L"\\" + path;
+}
+
+}  // namespace
+
+DriveSettings DriveSettingsFromVariables(
+    const std::function<std::optional<std::wstring>(const wchar_t*)>& lookup,
+    const std::wstring& current_dir) {
+  DriveSettings settings;
+  std::wstring name = L"TRWK_DRIVE_A";
+  for (int i = 0; i < 26; ++i) {
+    name.back() = static_cast<wchar_t>(L'A' + i);
+    const std::optional<std::wstring> value = lookup(name.c_str());
+    if (!value) continue;
+    if (value->empty()) {
+      settings[i].kind = DriveSetting::Kind::kNone;
+    } else {
+      settings[i].kind = DriveSetting::Kind::kFolder;
+      settings[i].folder = Absolute(*value, current_dir);
+    }
+  }
+  return settings;
+}
+
+WinDrives::WinDrives(DriveSettings settings,
+                     const std::wstring& host_current_dir)
+    : settings_(std::move(settings)) {
+  std::size_t longest = 0;
+  for (int i = 0; i < 26; ++i) {
+    if (settings_[i].kind != DriveSetting::Kind::kFolder) continue;
+    std::optional<std::vector<std::wstring>> below =
+        NamesBelow(host_current_dir, settings_[i].folder);
+    if (!below) continue;
+    std::vector<std::wstring> folder_names;
+    AppendNames(settings_[i].folder, &folder_names);
+    if (current_drive_ < 0 || folder_names.size() + 1 > longest) {
+      longest = folder_names.size() + 1;
+      current_drive_ = i;
+    }
+    current_names_[i] = std::move(*below);
+  }
+  if (current_drive_ >= 0 || !HasDrive(host_current_dir)) return;
+  const int own = DriveIndex(host_current_dir[0]);
+  if (settings_[own].kind != DriveSetting::Kind::kNative) return;
+  current_drive_ = own;
+  current_names_[own].clear();
+  AppendNames(std::wstring_view(host_current_dir).substr(2),
+              &current_names_[own]);
+}
+
+std::wstring WinDrives::Base(int drive) const {
+  if (settings_[drive].kind == DriveSetting::Kind::kFolder) {
+    std::wstring base = settings_[drive].folder;
+    while (!base.empty() && IsSeparator(base.back())) base.pop_back();
+    return base;
+  }
+  return std::wstring(1, static_cast<wchar_t>(L'A' + drive)) + L":";
+}
+
+std::string WinDrives::CurrentDirectoryText() const {
+  if (current_drive_ < 0) return "";
+  std::wstring text(1, static_cast<wchar_t>(L'A' + current_drive_));
+  text += L":";
+  for (const std::wstring& name : current_names_[current_drive_]) {
+    text += L"\\" + name;
+  }
+  if (current_names_[current_drive_].empty()) text += L"\\";
+  return Cp437FromWide(text);
+}
+
+bool WinDrives::HostPath(std::string_view dos_path, std::wstring* host) const {
+  const std::wstring path = WideFromCp437(dos_path);
+  std::wstring_view rest = path;
+  int drive = current_drive_;
+  if (HasDrive(rest)) {
+    drive = DriveIndex(rest[0]);
+    rest.remove_prefix(2);
+  }
+  if (drive < 0 || settings_[drive].kind == DriveSetting::Kind::kNone) {
+    return false;
+  }
+  std::vector<std::wstring> names;
+  if (rest.empty() || !IsSeparator(rest[0])) names = current_names_[drive];
+  AppendNames(rest, &names);
+  *host = Base(drive);
+  for (const std::wstring& name : names) *host += L"\\" + name;
+  if (names.empty()) *host += L"\\";
+  return true;
+}
+
+void SplitSearchPath(std::string_view path, std::string_view* directory,
+                     std::string_view* pattern) {
+  const std::size_t slash = path.find_last_of("\\/");
+  const bool drive = path.size() >= 2 && path[1] == ':';
+  if (slash == std::string_view::npos) {
+    const std::size_t split = drive ? 2 : 0;
+    *directory = path.substr(0, split);
+    *pattern = path.substr(split);
+    return;
+  }
+  // The root keeps its separator: «\» and «C:\».
+  const bool root = slash == 0 || (drive && slash == 2);
+  *directory = path.substr(0, root ? slash + 1 : slash);
+  *pattern = path.substr(slash + 1);
+}
+
+}  // namespace trwk

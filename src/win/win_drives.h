@@ -1,0 +1,67 @@
+#ifndef TARNOWICK_WIN_WIN_DRIVES_H_
+#define TARNOWICK_WIN_WIN_DRIVES_H_
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trwk {
+
+// What one drive letter stands for.
+struct DriveSetting {
+  enum class Kind {
+    kNative,  // the system's own drive of that letter
+    kFolder,  // a folder, set by TRWK_DRIVE_<LETTER>
+    kNone,    // set but empty: no such drive
+  };
+  Kind kind = Kind::kNative;
+  std::wstring folder;  // absolute, for kFolder
+};
+using DriveSettings = std::array<DriveSetting, 26>;
+
+// The settings that the TRWK_DRIVE_<LETTER> variables make, read through
+// `lookup` (empty when a variable is not set). A relative folder is taken
+// from `current_dir`.
+DriveSettings DriveSettingsFromVariables(
+    const std::function<std::optional<std::wstring>(const wchar_t*)>& lookup,
+    const std::wstring& current_dir);
+
+// The DOS drives over the system's drives and the mapped folders, and the
+// current directory. A folder that holds the process's current directory
+// gives its letter as the current drive (the longest such folder wins);
+// otherwise the current directory's own drive letter is current. A mapped
+// drive that holds the current directory has it as its own; the other
+// mapped drives start at their folder. Native drives other than the current
+// one start at their root.
+class WinDrives {
+ public:
+  WinDrives(DriveSettings settings, const std::wstring& host_current_dir);
+
+  // «C:\» at a root, «C:\MAIL\DB» below it; empty when no drive holds the
+  // current directory (a network path).
+  std::string CurrentDirectoryText() const;
+
+  // The Windows path of a DOS path ("\" or "/" separators, optional "X:",
+  // "." and ".." resolved, never above the drive's root). False when the
+  // path names no drive.
+  bool HostPath(std::string_view dos_path, std::wstring* host) const;
+
+ private:
+  std::wstring Base(int drive) const;
+
+  DriveSettings settings_;
+  int current_drive_ = -1;
+  std::array<std::vector<std::wstring>, 26> current_names_;
+};
+
+// Splits a search path «C:\MAIL\*.LOG» into its directory «C:\MAIL» and its
+// name pattern «*.LOG»; «\*.*» gives «\», «C:*.*» gives «C:».
+void SplitSearchPath(std::string_view path, std::string_view* directory,
+                     std::string_view* pattern);
+
+}  // namespace trwk
+
+#endif  // TARNOWICK_WIN_WIN_DRIVES_H_

@@ -1,0 +1,344 @@
+#include "win/win_file_system.h"
+
+#include <windows.h>
+
+#include <string>
+#include <utility>
+
+#include "win/win_error.h"
+#include "win/win_text.h"
+
+namespace trwk {
+
+namespace {
+
+constexpr uint8_t kDosBits = dos_attr::kReadOnly | dos_attr::kHidden |
+                             dos_attr::kSystem | dos_attr::kDirectory |
+                             dos_attr::kArchive;
+
+class NoEntries : public DirSearch {
+ public:
+  bool Next(DirEntry*) override { return false; }
+};
+
+// find-first / find-next over FindFirstFileExW. Windows matches the name
+// pattern itself; hidden, system and directory entries come only when the
+// mask asks for them, as under DOS. "." and ".." are left out.
+class WinSearch : public DirSearch {
+ public:
+  WinSearch(HANDLE handle, const WIN32_FIND_DATAW& first, uint8_t mask)
+      : handle_(handle), data_(first), mask_(mask) {}
+  ~WinSearch() override {
+    if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
+  }
+  WinSearch(const WinSearch&) = delete;
+  WinSearch& operator=(const WinSearch&) = delete;
+
+  bool Next(DirEntry* entry) override {
+    constexpr uint8_t kMaskedBits =
+        dos_attr::kHidden | dos_attr::kSystem | dos_attr::kDirectory;
+    while (handle_ != INVALID_HANDLE_VALUE) {
+      if (!have_data_ && !FindNextFileW(handle_, &data_)) {
+        FindClose(std::exchange(handle_, INVALID_HANDLE_VALUE));
+        return false;
+      }
+      have_data_ = false;
+      const std::wstring_view name = data_.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const uint8_t attr = DosAttributes(data_.dwFileAttributes);
+      if ((attr & kMaskedBits & ~mask_) != 0) continue;
+      entry->name = Cp437FromWide(name);
+      entry->attr = attr;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  HANDLE handle_;
+  WIN32_FIND_DATAW data_;
+  bool have_data_ = true;  // data_ holds an entry not yet looked at
+  uint8_t mask_;
+};
+
+enum class Access { kRead, kWrite, kReadWrite };
+
+class WinFile : public DosFile {
+ public:
+  WinFile(HANDLE handle, Access access) : handle_(handle), access_(access) {}
+  ~WinFile() override {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  WinFile(const WinFile&) = delete;
+  WinFile& operator=(const WinFile&) = delete;
+
+  int ReadRecord(void* data, std::size_t size) override {
+    std::size_t done = 0;
+    while (done < size) {
+      std::size_t got = 0;
+      const int error =
+          Read(static_cast<char*>(data) + done, size - done, &got);
+      if (error != dos_error::kNone) return error;
+      if (got == 0) return dos_error::kReadError;
+      done += got;
+    }
+    return dos_error::kNone;
+  }
+
+  int Read(void* data, std::size_t size, std::size_t* got) override {
+    *got = 0;
+    if (handle_ == INVALID_HANDLE_VALUE) return dos_error::kInvalidHandle;
+    if (access_ == Access::kWrite) return dos_error::kAccessDenied;
+    constexpr std::size_t kMaxChunk = 1u << 30;
+    DWORD n = 0;
+    if (!ReadFile(handle_, data,
+                  static_cast<DWORD>(size < kMaxChunk ? size : kMaxChunk), &n,
+                  nullptr)) {
+      return DosErrorFromWindows(GetLastError());
+    }
+    *got = n;
+    return dos_error::kNone;
+  }
+
+  int Write(std::string_view data) override {
+    if (handle_ == INVALID_HANDLE_VALUE) return dos_error::kInvalidHandle;
+    if (access_ == Access::kRead) return dos_error::kAccessDenied;
+    while (!data.empty()) {
+      constexpr std::size_t kMaxChunk = 1u << 30;
+      DWORD n = 0;
+      if (!WriteFile(handle_, data.data(),
+                     static_cast<DWORD>(data.size() < kMaxChunk ? data.size()
+                                                                : kMaxChunk),
+                     &n, nullptr)) {
+        return DosErrorFromWindows(GetLastError());
+      }
+      if (n == 0) return dos_error::kWriteError;
+      data.remove_prefix(n);
+    }
+    return dos_error::kNone;
+  }
+
+  int Close() override {
+    if (handle_ == INVALID_HANDLE_VALUE) return dos_error::kInvalidHandle;
+    if (!CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE))) {
+      return DosErrorFromWindows(GetLastError());
+    }
+    return dos_error::kNone;
+  }
+
+ protected:
+  HANDLE handle() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+  Access access_;
+};
+
+// The new contents of a file, written beside it under a temporary name;
+// on a whole close they take the old file's place in one step.
+class ReplacingFile : public WinFile {
+ public:
+  ReplacingFile(HANDLE handle, std::wstring temp_path, std::wstring target)
+      : WinFile(handle, Access::kReadWrite),
+        temp_path_(std::move(temp_path)),
+        target_(std::move(target)) {}
+  ~ReplacingFile() override {
+    if (handle() != INVALID_HANDLE_VALUE) WinFile::Close();
+    if (!temp_path_.empty()) DeleteFileW(temp_path_.c_str());
+  }
+
+  int Write(std::string_view data) override {
+    const int error = WinFile::Write(data);
+    if (error != dos_error::kNone && error != dos_error::kInvalidHandle) {
+      failure_ = error;
+    }
+    return error;
+  }
+
+  int Close() override {
+    if (handle() == INVALID_HANDLE_VALUE) return dos_error::kInvalidHandle;
+    int error = failure_;
+    // A full disk can show only when the data is written out, so the data
+    // must be on the disk before it may replace the old file.
+    if (error == dos_error::kNone && !FlushFileBuffers(handle())) {
+      error = DosErrorFromWindows(GetLastError());
+    }
+    const int close_error = WinFile::Close();
+    if (error == dos_error::kNone) error = close_error;
+    if (error == dos_error::kNone) error = Replace();
+    if (error == dos_error::kNone) {
+      temp_path_.clear();  // it is the target now
+    } else {
+      DeleteFileW(temp_path_.c_str());
+      temp_path_.clear();
+    }
+    return error;
+  }
+
+ private:
+  // ReplaceFileW keeps the old file's attributes and security; where the
+  // target does not exist (any more), a move puts the new file there.
+  int Replace() {
+    // No longer hidden: it is about to be the file itself.
+    SetFileAttributesW(temp_path_.c_str(), FILE_ATTRIBUTE_ARCHIVE);
+    if (ReplaceFileW(target_.c_str(), temp_path_.c_str(), nullptr,
+                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+      return dos_error::kNone;
+    }
+    if (MoveFileExW(temp_path_.c_str(), target_.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return dos_error::kNone;
+    }
+    return DosErrorFromWindows(GetLastError());
+  }
+
+  std::wstring temp_path_;  // empty once it replaced the target or went
+  std::wstring target_;
+  int failure_ = dos_error::kNone;
+};
+
+std::wstring ParentOf(const std::wstring& path) {
+  const std::size_t slash = path.find_last_of(L"\\/");
+  if (slash == std::wstring::npos) return L".";
+  if (slash == 2 && path.size() > 1 && path[1] == L':') {
+    return path.substr(0, 3);
+  }
+  return path.substr(0, slash);
+}
+
+class WinFileSystem : public FileSystem {
+ public:
+  explicit WinFileSystem(WinDrives drives) : drives_(std::move(drives)) {}
+
+  std::string CurrentDirectory() override {
+    return drives_.CurrentDirectoryText();
+  }
+
+  std::unique_ptr<DirSearch> FindFirst(std::string_view path_pattern,
+                                       uint8_t attr_mask) override {
+    std::string_view directory;
+    std::string_view pattern;
+    SplitSearchPath(path_pattern, &directory, &pattern);
+    std::wstring host;
+    if (pattern.empty() || !drives_.HostPath(directory, &host)) {
+      return std::make_unique<NoEntries>();
+    }
+    if (host.back() != L'\\') host += L'\\';
+    host += WideFromCp437(pattern);
+    WIN32_FIND_DATAW data{};
+    const HANDLE handle = FindFirstFileExW(host.c_str(), FindExInfoBasic, &data,
+                                           FindExSearchNameMatch, nullptr, 0);
+    if (handle == INVALID_HANDLE_VALUE) return std::make_unique<NoEntries>();
+    return std::make_unique<WinSearch>(handle, data, attr_mask);
+  }
+
+  int Create(std::string_view path, std::unique_ptr<DosFile>* file) override {
+    std::wstring target;
+    int error = Locate(path, &target);
+    if (error != dos_error::kNone) return error;
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+      return dos_error::kAccessDenied;
+    }
+    const std::wstring dir = ParentOf(target);
+    wchar_t temp[MAX_PATH + 1] = {};
+    if (GetTempFileNameW(dir.c_str(), L"trw", 0, temp) == 0) {
+      error = DosErrorFromWindows(GetLastError());
+      return error == dos_error::kFileNotFound ? dos_error::kPathNotFound
+                                               : error;
+    }
+    // Hidden, so a directory listing does not show it as a file of its own.
+    const HANDLE handle =
+        CreateFileW(temp, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                    CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      error = DosErrorFromWindows(GetLastError());
+      DeleteFileW(temp);
+      return error;
+    }
+    *file = std::make_unique<ReplacingFile>(handle, temp, std::move(target));
+    return dos_error::kNone;
+  }
+
+  std::string HostPath(std::string_view path) override {
+    std::wstring host;
+    if (!drives_.HostPath(path, &host)) return "";
+    return Cp437FromWide(host);
+  }
+
+  int OpenRead(std::string_view path, std::unique_ptr<DosFile>* file) override {
+    return Open(path, Access::kRead, false, file);
+  }
+  int OpenReadWrite(std::string_view path,
+                    std::unique_ptr<DosFile>* file) override {
+    return Open(path, Access::kReadWrite, false, file);
+  }
+  int OpenAppend(std::string_view path,
+                 std::unique_ptr<DosFile>* file) override {
+    return Open(path, Access::kWrite, true, file);
+  }
+
+ private:
+  int Locate(std::string_view path, std::wstring* host) const {
+    if (!drives_.HostPath(path, host)) return dos_error::kPathNotFound;
+    if (host->back() == L'\\') return dos_error::kAccessDenied;  // a root
+    return dos_error::kNone;
+  }
+
+  int Open(std::string_view path, Access access, bool append,
+           std::unique_ptr<DosFile>* file) {
+    std::wstring host;
+    const int error = Locate(path, &host);
+    if (error != dos_error::kNone) return error;
+    // A read-only file is refused for writing by its attribute, whoever
+    // runs the program (under wine, root may write it all the same).
+    if (access != Access::kRead) {
+      const DWORD attributes = GetFileAttributesW(host.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES &&
+          (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return dos_error::kAccessDenied;
+      }
+    }
+    const DWORD rights = access == Access::kRead ? GENERIC_READ
+                         : access == Access::kWrite
+                             ? GENERIC_WRITE
+                             : GENERIC_READ | GENERIC_WRITE;
+    const HANDLE handle =
+        CreateFileW(host.c_str(), rights, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      return DosErrorFromWindows(GetLastError());
+    }
+    // Only files: a device name (CON, NUL) is not a file here.
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+      CloseHandle(handle);
+      return dos_error::kAccessDenied;
+    }
+    if (append) {
+      LARGE_INTEGER zero{};
+      SetFilePointerEx(handle, zero, nullptr, FILE_END);
+    }
+    *file = std::make_unique<WinFile>(handle, access);
+    return dos_error::kNone;
+  }
+
+  WinDrives drives_;
+};
+
+}  // namespace
+
+uint8_t DosAttributes(unsigned long windows_attributes) {
+  auto attr = static_cast<uint8_t>(windows_attributes & kDosBits);
+  if ((windows_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+      (windows_attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    attr |= dos_attr::kSystem;
+  }
+  return attr;
+}
+
+std::unique_ptr<FileSystem> CreateWindowsFileSystem(WinDrives drives) {
+  return std::make_unique<WinFileSystem>(std::move(drives));
+}
+
+}  // namespace trwk

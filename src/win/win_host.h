@@ -1,0 +1,18 @@
+#ifndef TARNOWICK_WIN_WIN_HOST_H_
+#define TARNOWICK_WIN_WIN_HOST_H_
+
+#include <memory>
+
+#include "ports/file_system.h"
+#include "win/win_clock.h"
+#include "win/win_terminal.h"
+
+namespace trwk {
+
+// The DOS drives of Windows, with the letters that the TRWK_DRIVE_<LETTER>
+// variables map to folders, and the process's current directory.
+std::unique_ptr<FileSystem> CreateWindowsFileSystemFromEnvironment();
+
+}  // namespace trwk
+
+#endif  // TARNOWICK_WIN_WIN_HOST_H_

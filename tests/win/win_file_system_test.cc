@@ -1,0 +1,221 @@
+// The DOS file services over real Windows files in a temporary folder,
+// mapped to drive C:.
+
+#include "win/win_file_system.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ports/file_system.h"
+#include "win/win_text.h"
+
+namespace trwk {
+namespace {
+
+// A fresh folder under the system's temporary folder, removed with what is
+// in it when the object goes; drive C: is mapped to it.
+class WinFileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH + 1] = {};
+    ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
+    root_ = std::wstring(temp) + L"trwk-test-" +
+            std::to_wstring(GetCurrentProcessId()) + L"-" +
+            std::to_wstring(GetTickCount64());
+    ASSERT_TRUE(CreateDirectoryW(root_.c_str(), nullptr));
+    DriveSettings settings;
+    settings[2].kind = DriveSetting::Kind::kFolder;
+    settings[2].folder = root_;
+    settings[16].kind = DriveSetting::Kind::kNone;  // Q:
+    files_ = CreateWindowsFileSystem(WinDrives(settings, root_));
+  }
+  void TearDown() override { Remove(root_); }
+
+  static void Remove(const std::wstring& path) {
+    WIN32_FIND_DATAW data{};
+    const HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring child = path + L"\\" + name;
+        SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+          Remove(child);
+        } else {
+          DeleteFileW(child.c_str());
+        }
+      } while (FindNextFileW(find, &data));
+      FindClose(find);
+    }
+    RemoveDirectoryW(path.c_str());
+  }
+
+  std::wstring Host(const std::wstring& relative) const {
+    return root_ + L"\\" + relative;
+  }
+  void Write(const std::wstring& relative, std::string_view bytes,
+             DWORD attributes = FILE_ATTRIBUTE_NORMAL) const {
+    const HANDLE h =
+        CreateFileW(Host(relative).c_str(), GENERIC_WRITE, 0, nullptr,
+                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+    CloseHandle(h);
+    SetFileAttributesW(Host(relative).c_str(), attributes);
+  }
+  void MakeDir(const std::wstring& relative) const {
+    ASSERT_TRUE(CreateDirectoryW(Host(relative).c_str(), nullptr));
+  }
+  std::string Read(std::string_view dos_path) const {
+    std::unique_ptr<DosFile> file;
+    if (files_->OpenRead(dos_path, &file) != dos_error::kNone) return "<none>";
+    std::string text;
+    char buffer[256];
+    std::size_t got = 0;
+    while (file->Read(buffer, sizeof buffer, &got) == 0 && got > 0) {
+      text.append(buffer, got);
+    }
+    file->Close();
+    return text;
+  }
+  std::map<std::string, int> Find(std::string_view pattern,
+                                  uint8_t mask) const {
+    std::map<std::string, int> found;
+    std::unique_ptr<DirSearch> search = files_->FindFirst(pattern, mask);
+    DirEntry entry;
+    while (search->Next(&entry)) {
+      found[entry.name] = static_cast<uint8_t>(entry.attr);
+    }
+    return found;
+  }
+
+  std::wstring root_;
+  std::unique_ptr<FileSystem> files_;
+};
+
+TEST_F(WinFileSystemTest, FindFirstGivesDosAttributesAndHonoursTheMask) {
+  Write(L"DBRIDGE.LOG", "log", FILE_ATTRIBUTE_ARCHIVE);
+  Write(L"OLD.LOG", "", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+  Write(L"SECRET.LOG", "", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+  Write(L"IO.SYS", "", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+  MakeDir(L"DB");
+  Write(L"DB\\INNER.LOG", "", FILE_ATTRIBUTE_ARCHIVE);
+
+  using Found = std::map<std::string, int>;
+  EXPECT_EQ(Find("C:\\*.*", 0), (Found{{"DBRIDGE.LOG", 32}, {"OLD.LOG", 33}}));
+  EXPECT_EQ(Find("C:\\*.*",
+                 dos_attr::kHidden | dos_attr::kSystem | dos_attr::kDirectory),
+            (Found{{"DBRIDGE.LOG", 32},
+                   {"OLD.LOG", 33},
+                   {"SECRET.LOG", 34},
+                   {"IO.SYS", 36},
+                   {"DB", 16}}));
+  EXPECT_EQ(Find("C:\\*.LOG", dos_attr::kHidden),
+            (Found{{"DBRIDGE.LOG", 32}, {"OLD.LOG", 33}, {"SECRET.LOG", 34}}));
+  // "." and ".." are left out below the root too.
+  EXPECT_EQ(Find("\\DB\\*.*", dos_attr::kDirectory),
+            (Found{{"INNER.LOG", 32}}));
+  EXPECT_EQ(Find("DB/*.*", 0), (Found{{"INNER.LOG", 32}}));
+  EXPECT_EQ(Find("C:\\NOWHERE\\*.*", 0xFF), Found{});
+  EXPECT_EQ(Find("Q:\\*.*", 0xFF), Found{});
+  EXPECT_EQ(Find("C:\\", 0xFF), Found{});  // no pattern
+}
+
+TEST_F(WinFileSystemTest, JunctionsAndLinksToFoldersAreSystemEntries) {
+  EXPECT_EQ(DosAttributes(FILE_ATTRIBUTE_DIRECTORY), dos_attr::kDirectory);
+  EXPECT_EQ(
+      DosAttributes(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT),
+      dos_attr::kDirectory | dos_attr::kSystem);
+  EXPECT_EQ(DosAttributes(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED),
+            dos_attr::kArchive | dos_attr::kReadOnly);
+}
+
+TEST_F(WinFileSystemTest, NamesOutsideAsciiGoThroughCodePage437) {
+  Write(L"M\u00DCLL.TXT", "x", FILE_ATTRIBUTE_ARCHIVE);  // MÜLL
+  EXPECT_EQ(Find("C:\\M*.TXT", 0),
+            (std::map<std::string, int>{{"M\x9ALL.TXT", 32}}));
+  EXPECT_EQ(Read("C:\\M\x9ALL.TXT"), "x");
+}
+
+TEST_F(WinFileSystemTest, OpenErrorsAreDosErrors) {
+  Write(L"RO.CFG", "old", FILE_ATTRIBUTE_READONLY);
+  MakeDir(L"DIR");
+  std::unique_ptr<DosFile> file;
+  EXPECT_EQ(files_->OpenRead("C:\\MISSING.LOG", &file),
+            dos_error::kFileNotFound);
+  EXPECT_EQ(files_->OpenRead("C:\\NO\\MISSING.LOG", &file),
+            dos_error::kPathNotFound);
+  EXPECT_EQ(files_->OpenRead("Q:\\X.LOG", &file), dos_error::kPathNotFound);
+  EXPECT_EQ(files_->OpenRead("C:\\DIR", &file), dos_error::kAccessDenied);
+  EXPECT_EQ(files_->OpenReadWrite("C:\\RO.CFG", &file),
+            dos_error::kAccessDenied);
+  EXPECT_EQ(files_->Create("C:\\RO.CFG", &file), dos_error::kAccessDenied);
+  EXPECT_EQ(files_->Create("C:\\NO\\NEW.CFG", &file), dos_error::kPathNotFound);
+  EXPECT_EQ(Read("C:\\RO.CFG"), "old");
+}
+
+TEST_F(WinFileSystemTest, CreateReplacesTheFileOnlyWhenClosedWhole) {
+  Write(L"TRWK.CFG", "old", FILE_ATTRIBUTE_ARCHIVE);
+  std::unique_ptr<DosFile> file;
+  ASSERT_EQ(files_->Create("C:\\TRWK.CFG", &file), dos_error::kNone);
+  EXPECT_EQ(file->Write("new "), dos_error::kNone);
+  EXPECT_EQ(Read("C:\\TRWK.CFG"), "old");  // not yet
+  EXPECT_EQ(file->Write("contents"), dos_error::kNone);
+  EXPECT_EQ(file->Close(), dos_error::kNone);
+  EXPECT_EQ(Read("C:\\TRWK.CFG"), "new contents");
+  EXPECT_EQ(file->Close(), dos_error::kInvalidHandle);
+  EXPECT_EQ(file->Write("x"), dos_error::kInvalidHandle);
+  // Neither the temporary file nor a hidden mark is left behind.
+  EXPECT_EQ(Find("C:\\*.*", 0xFF),
+            (std::map<std::string, int>{{"TRWK.CFG", 32}}));
+
+  // A new file, and a file dropped without a close, which replaces nothing.
+  ASSERT_EQ(files_->Create("NEW.LOG", &file), dos_error::kNone);
+  EXPECT_EQ(file->Write("fresh"), dos_error::kNone);
+  EXPECT_EQ(file->Close(), dos_error::kNone);
+  EXPECT_EQ(Read("NEW.LOG"), "fresh");
+  ASSERT_EQ(files_->Create("C:\\TRWK.CFG", &file), dos_error::kNone);
+  EXPECT_EQ(file->Write("half"), dos_error::kNone);
+  file.reset();
+  EXPECT_EQ(Read("C:\\TRWK.CFG"), "new contents");
+  EXPECT_EQ(Find("C:\\*.*", 0xFF).size(), 2u);
+}
+
+TEST_F(WinFileSystemTest, ReadAppendAndRecords) {
+  Write(L"DBFREQ.LOG", "one\r\n");
+  std::unique_ptr<DosFile> file;
+  ASSERT_EQ(files_->OpenAppend("C:\\DBFREQ.LOG", &file), dos_error::kNone);
+  char byte;
+  std::size_t got = 0;
+  EXPECT_EQ(file->Read(&byte, 1, &got), dos_error::kAccessDenied);
+  EXPECT_EQ(file->Write("two\r\n"), dos_error::kNone);
+  EXPECT_EQ(file->Close(), dos_error::kNone);
+  EXPECT_EQ(Read("C:\\DBFREQ.LOG"), "one\r\ntwo\r\n");
+
+  ASSERT_EQ(files_->OpenRead("C:\\DBFREQ.LOG", &file), dos_error::kNone);
+  EXPECT_EQ(file->Write("x"), dos_error::kAccessDenied);
+  char record[6];
+  EXPECT_EQ(file->ReadRecord(record, 6), dos_error::kNone);
+  EXPECT_EQ(std::string(record, 6), "one\r\nt");
+  EXPECT_EQ(file->ReadRecord(record, 6), dos_error::kReadError);
+  file->Close();
+}
+
+TEST_F(WinFileSystemTest, CurrentDirectoryAndHostPaths) {
+  EXPECT_EQ(files_->CurrentDirectory(), "C:\\");
+  EXPECT_EQ(files_->HostPath("\\BBS\\..\\DB\\X.LOG"),
+            Cp437FromWide(root_ + L"\\DB\\X.LOG"));
+  EXPECT_EQ(files_->HostPath("D:\\X.LOG"), "D:\\X.LOG");  // native
+  EXPECT_EQ(files_->HostPath("Q:\\X.LOG"), "");           // no such drive
+}
+
+}  // namespace
+}  // namespace trwk
