@@ -19,7 +19,8 @@ endforeach()
 
 add_library(trwk_test_support STATIC
             ${CMAKE_CURRENT_SOURCE_DIR}/support/memory_file_system.cc
-            ${CMAKE_CURRENT_SOURCE_DIR}/support/scripted_terminal.cc)
+            ${CMAKE_CURRENT_SOURCE_DIR}/support/scripted_terminal.cc
+            ${CMAKE_CURRENT_SOURCE_DIR}/support/line_rules_model.cc)
 target_include_directories(trwk_test_support PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(trwk_test_support PUBLIC trwk_app gtest)
 
