@@ -6,12 +6,9 @@
 #include <vector>
 
 #include "app/run.h"
+#include "base/exit_codes.h"  // kExitUsage
 
 namespace trwk {
-
-// A command line the program cannot follow (EX_USAGE); outside the codes a
-// run ends with.
-inline constexpr int kExitUsage = 64;
 
 // What the command line asks for. Reading it touches nothing: no terminal,
 // no file.

@@ -12,6 +12,11 @@ inline constexpr int kExitNoConnects = 4;      // "No connects found!"
 inline constexpr int kExitBreak = 255;         // Ctrl-Break or Ctrl-C
 inline constexpr int kExitInternalFault = 70;  // EX_SOFTWARE: our own fault
 
+// Codes outside those a run ends with: nothing was touched.
+inline constexpr int kExitUsage = 64;          // EX_USAGE: a bad command line
+inline constexpr int kExitTerminalUnfit = 69;  // EX_UNAVAILABLE: the terminal
+                                               // cannot show the screen
+
 }  // namespace trwk
 
 #endif  // TARNOWICK_BASE_EXIT_CODES_H_

@@ -4,14 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "base/exit_codes.h"  // kExitTerminalUnfit
 #include "ports/break_flag.h"
 #include "ports/terminal.h"
 
 namespace trwk {
-
-// The exit code of a run refused because the user's terminal cannot show
-// the screen (EX_UNAVAILABLE; none of the program's own codes).
-inline constexpr int kExitTerminalUnfit = 69;
 
 // Why the user's terminal cannot show the full-screen program, in words; empty
 // when it can, or when none is needed: standard input is not a terminal, which
