@@ -105,17 +105,20 @@ new_work() {
   work=$(mktemp -d "$data/work.XXXXXX")
   works+=("$work")
   (cd "$work" && export TRWK_DRIVE_C="$1" TRWK_DRIVE_D="$work" &&
-    printf '\r\r\r\ry\rc\r' | "$bin" >/dev/null)
+    printf '\r\r\r\ry\rc\r' | "$bin" >/dev/null 2>&1) || true
+  # (A tree whose logs hold no connects ends that run with exit code 4;
+  # what matters here is the TRWK.CFG it leaves.)
   [ -f "$work/TRWK.CFG" ] || { echo "no TRWK.CFG made in $work" >&2; exit 1; }
 }
 
 # The program against a reference command, alternated in rounds.
 pair() {
-  local name=$1 drive=$2 ref=$3
+  local name=$1 drive=$2 ref=$3 ignore_exit=${4:-}
   rm -f "$out/whole-$name".*.json
   for round in $(seq "$rounds"); do
     (cd "$work" && export TRWK_DRIVE_C="$drive" TRWK_DRIVE_D="$work" &&
       hyperfine --style none --output pipe --warmup 1 --runs 3 \
+        ${ignore_exit:+--ignore-failure} \
         --export-json "$out/whole-$name.$round.json" \
         -n ours "printf 'n\\rc\\r' | '$bin' >/dev/null" \
         -n ref "$ref" >/dev/null)
@@ -131,7 +134,9 @@ done
 echo "== whole program: walk"
 [ -d "$tree" ] || { echo "no walk tree in $tree (walk_bench makes it)" >&2; exit 1; }
 new_work "$tree"
-pair walk "$tree" "find '$tree' -xdev -iname dbridge.log"
+# The tree's planted logs hold no connects: the run ends with exit code 4
+# after the walk and the scans, which is what is timed here.
+pair walk "$tree" "find '$tree' -xdev -iname dbridge.log" ignore-exit
 
 echo "== whole program: peak memory on the 1 GB log"
 new_work "$data/big/drive"
