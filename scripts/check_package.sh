@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Checks the Debian package: lintian finds no error, the program and its
-# manual page are in it, and the program unpacked from it runs: --version,
-# then an unattended run on the sample node it carries, making the
-# bulletin, its picture and its web page.
+# Checks the Debian package: lintian finds no error, it depends on the
+# picture library, the program and its manual page are in it, and the
+# program unpacked from it runs: --version, then an unattended run on the
+# sample node it carries, making the bulletin, its picture and its web page.
 #
 #   scripts/check_package.sh PACKAGE.deb
 set -euo pipefail
@@ -12,6 +12,12 @@ fail() { echo "package check: $*" >&2; exit 1; }
 echo "lintian $(basename "$deb")"
 lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || true
 lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
+
+# The picture library is opened at run time, not linked: the package must
+# still pull it in.
+picture_package=$(dpkg -S '*/libansilove.so.1' | sed -n '1s/:.*//p')
+dpkg-deb -f "$deb" Depends | grep -q "\b$picture_package (>= " ||
+  fail "Depends does not name $picture_package, which draws the pictures"
 
 listing=$(dpkg-deb -c "$deb")
 for path in ./usr/bin/tarnowick ./usr/share/man/man1/tarnowick.1.gz \

@@ -43,6 +43,14 @@ printf 'Source: tarnowick\n\nPackage: tarnowick\nArchitecture: any\n' \
   >"$stage/debian/control"
 depends=$(cd "$stage" && dpkg-shlibdeps -O -e"$root/usr/bin/tarnowick" 2>/dev/null |
   sed -n 's/^shlibs:Depends=//p')
+# The picture library is opened when a picture is drawn, not linked, so
+# dpkg-shlibdeps does not see it: its package is named here, at least the
+# upstream version the program was built against.
+picture_library=libansilove.so.1 # what src/picture opens
+picture_package=$(dpkg -S "*/$picture_library" 2>/dev/null | sed -n '1s/:.*//p' || true)
+[ -n "$picture_package" ] || { echo "no package ships $picture_library" >&2; exit 1; }
+picture_version=$(dpkg-query -W -f='${Version}' "$picture_package")
+depends="$depends, $picture_package (>= ${picture_version%-*})"
 
 cat >"$root/DEBIAN/control" <<CONTROL
 Package: tarnowick

@@ -83,6 +83,7 @@ std::string FailureLine(const Failure& failure, FileSystem& files,
     if (!host.empty()) line += " (" + host + ")";
   }
   if (failure.error != 0) line += ": " + DosErrorWords(failure.error);
+  if (!failure.reason.empty()) line += ": " + failure.reason;
   return line + "\n";
 }
 

@@ -35,9 +35,10 @@ std::string_view FileOpWords(uint16_t offset) {
 }
 
 void RaiseRuntimeError(int error, uint16_t segment, uint16_t offset,
-                       std::string_view file) {
+                       std::string_view file, std::string_view reason) {
   EndRun(error & 0xFF, RuntimeErrorReport(error, segment, offset),
-         Failure{std::string(FileOpWords(offset)), std::string(file), error});
+         Failure{std::string(FileOpWords(offset)), std::string(file), error,
+                 std::string(reason)});
 }
 
 }  // namespace trwk

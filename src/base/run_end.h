@@ -14,14 +14,16 @@ namespace trwk {
 struct Failure {
   Failure() = default;
   Failure(std::string what_happened, std::string dos_path = {},  // NOLINT
-          int dos_error = 0)
+          int dos_error = 0, std::string more = {})
       : what(std::move(what_happened)),
         file(std::move(dos_path)),
-        error(dos_error) {}
+        error(dos_error),
+        reason(std::move(more)) {}
 
-  std::string what;  // "can't write", "no connects found in the log"
-  std::string file;  // the DOS path concerned, as the program named it
-  int error = 0;     // the DOS error number; 0: none
+  std::string what;    // "can't write", "no connects found in the log"
+  std::string file;    // the DOS path concerned, as the program named it
+  int error = 0;       // the DOS error number; 0: none
+  std::string reason;  // what lies behind the error, when known; else empty
 };
 
 // Carries the end of a run out of whatever step ended it, up to RunProgram
@@ -65,9 +67,12 @@ std::string RuntimeErrorReport(int error, uint16_t segment, uint16_t offset);
 std::string_view FileOpWords(uint16_t offset);
 
 // Ends the run with the run-time error report; the error number is the exit
-// code. `file` is the DOS path the operation was made on. Never returns.
+// code. `file` is the DOS path the operation was made on; `reason`, when
+// given, what lies behind the error, for the line on standard error. Never
+// returns.
 [[noreturn]] void RaiseRuntimeError(int error, uint16_t segment,
-                                    uint16_t offset, std::string_view file);
+                                    uint16_t offset, std::string_view file,
+                                    std::string_view reason = {});
 
 // Tests a file operation's result right after it was made; `file` is the
 // DOS path it was made on.

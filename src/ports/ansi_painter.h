@@ -16,6 +16,11 @@ class AnsiPainter {
   // The PNG bytes of the picture of `ansi` into *png; false (and *png
   // untouched) when the picture cannot be drawn.
   virtual bool PaintPng(std::string_view ansi, std::string* png) = 0;
+
+  // Why the last PaintPng failed, in words, when the painter can tell more
+  // than that it failed ("the picture library could not be loaded: ...");
+  // empty otherwise.
+  virtual std::string FailureReason() const { return {}; }
 };
 
 }  // namespace trwk

@@ -13,7 +13,7 @@ void ExportAnsiToPng(std::string_view ansi, AnsiPainter& painter,
   std::string png;
   if (!painter.PaintPng(ansi, &png)) {
     RaiseRuntimeError(dos_error::kGeneralFailure, place::kPictureFile,
-                      place::kPaint, file_name);
+                      place::kPaint, file_name, painter.FailureReason());
   }
   std::unique_ptr<DosFile> file;
   CheckFileOp(files.Create(file_name, &file), place::kPictureFile,

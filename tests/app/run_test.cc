@@ -70,7 +70,9 @@ class LabelPainter : public AnsiPainter {
     *png = "picture of " + std::string(ansi);
     return true;
   }
+  std::string FailureReason() const override { return reason; }
   bool fail = false;
+  std::string reason;  // why it fails, when it says
 };
 
 class RunTest : public ::testing::Test {
@@ -218,15 +220,17 @@ TEST_F(RunTest, Aborts) {
        .exit_code = 1,
        .message = "Can't find log!.  Program Aborting.",
        .message_column = 23,
-       .error_line = "tarnowick: can't find Dbridge.log on drive C:\\ (NODE)\n"},
+       .error_line =
+           "tarnowick: can't find Dbridge.log on drive C:\\ (NODE)\n"},
       {.name = "no connects",
        .log = "07/05 23:14:58  Incoming call\r\n",
        .keys = "c\r",
        .exit_code = 4,
        .message = "No connects found!  Program Aborting.",
        .message_column = 22,
-       .error_line = "tarnowick: no connects found in the log C:\\DB\\DBRIDGE.LOG "
-                     "(NODE/DB/DBRIDGE.LOG)\n"},
+       .error_line =
+           "tarnowick: no connects found in the log C:\\DB\\DBRIDGE.LOG "
+           "(NODE/DB/DBRIDGE.LOG)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -327,31 +331,39 @@ TEST_F(RunTest, PictureAndPageOfTheBulletin) {
 
 // A picture or page that cannot be written, or a picture that cannot be
 // drawn, ends the run with the run-time error report naming its file and
-// the plain line on standard error; the bulletin is written all the same.
+// the plain line on standard error (with why the picture could not be
+// drawn, when the painter tells); the bulletin is written all the same.
 TEST_F(RunTest, PictureOrPageThatCannotBeMadeIsReported) {
   struct Case {
     const char* name;
     bool png;
     const char* file;
     bool paint_fails;
+    const char* paint_reason;
     int exit_code;
     const char* trailer;
     const char* line_start;
     const char* line_end;
   } cases[] = {
-      {"picture", true, "D:\\NOWHERE\\X", false, 3,
+      {"picture", true, "D:\\NOWHERE\\X", false, "", 3,
        "Runtime error 003 at 0005:0010.\r\n",
        "tarnowick: can't write D:\\NOWHERE\\X", ": path not found\n"},
-      {"page", false, "D:\\NOWHERE\\X", false, 3,
+      {"page", false, "D:\\NOWHERE\\X", false, "", 3,
        "Runtime error 003 at 0006:0010.\r\n",
        "tarnowick: can't write D:\\NOWHERE\\X", ": path not found\n"},
-      {"drawing", true, "", true, 162, "Runtime error 162 at 0005:0080.\r\n",
+      {"drawing", true, "", true, "", 162,
+       "Runtime error 162 at 0005:0080.\r\n",
        "tarnowick: can't draw D:\\TRWK.ANS.png", ": general failure\n"},
+      {"drawing, and why", true, "", true, "no library", 162,
+       "Runtime error 162 at 0005:0080.\r\n",
+       "tarnowick: can't draw D:\\TRWK.ANS.png",
+       ": general failure: no library\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Reset();
     painter_.fail = c.paint_fails;
+    painter_.reason = c.paint_reason;
     tree().Write("node/DB/DBRIDGE.LOG", kLog);
     tree().Write("work/TRWK.CFG", ConfigBytes(""));
     RunOptions options;

@@ -1,12 +1,14 @@
 // The bulletin's picture and web page from the real program, as a nightly
 // job makes them: the picture equals the `ansilove` command's of the
-// bulletin the same run wrote, the page carries the run's day, and a
-// picture that cannot be written is reported.
+// bulletin the same run wrote, the page carries the run's day, a picture
+// that cannot be written or drawn is reported, and only a run that draws a
+// picture loads the library it is drawn with.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/program_setup.h"
@@ -18,15 +20,18 @@ namespace trwk::e2e {
 namespace {
 
 // The sample week's log on drive C:, the stored TRWK.CFG (bulletin
-// BULLETIN.ANS in C:\BBS) in the working directory C:\BBS; no keys.
-UnattendedResult RunNightly(const TempDir& node,
-                            const std::vector<std::string>& args) {
+// BULLETIN.ANS in C:\BBS) in the working directory C:\BBS; no keys; `env`
+// added to the environment.
+UnattendedResult RunNightly(
+    const TempDir& node, const std::vector<std::string>& args,
+    const std::vector<std::pair<std::string, std::string>>& env = {}) {
   PlantLog(node, "DB/DBRIDGE.LOG");
   node.Write("BBS/TRWK.CFG", ReadGolden("TRWK.CFG"));
   SessionOptions options = ProgramOnNode(node);
   options.working_dir = node.Path("BBS");
   options.args = {"--keep-config", "--drive=C"};
   options.args.insert(options.args.end(), args.begin(), args.end());
+  options.env.insert(options.env.end(), env.begin(), env.end());
   FixClock(&options, /*fast=*/true);
   return RunUnattended(options, "");
 }
@@ -74,6 +79,57 @@ TEST(ProgramOutputsTest, PictureThatCannotBeWrittenEndsTheRunReported) {
   EXPECT_TRUE(MatchesGolden("BULLETIN.ANS", node.Read("BBS/BULLETIN.ANS")));
   // The run ended at the picture: no page either.
   EXPECT_FALSE(node.Exists("BBS/BULLETIN.ANS.html"));
+}
+
+// The picture library, and the graphics libraries under it, are loaded
+// only by a run that draws a picture, when it draws it: the others start
+// without them. The loader itself tells what it loads (LD_DEBUG=files).
+TEST(ProgramOutputsTest, PictureLibraryIsLoadedOnlyToDrawAPicture) {
+  const struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool draws;
+  } cases[] = {
+      {"--version", {"--version"}, false},
+      {"the bulletin alone", {}, false},
+      {"the bulletin and its page", {"--html"}, false},
+      {"the bulletin and its picture", {"--png"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir node;
+    const UnattendedResult result =
+        RunNightly(node, c.args, {{"LD_DEBUG", "files"}});
+    ASSERT_EQ(result.status, ExitStatus::Code(0)) << result.status.Describe();
+    EXPECT_EQ(result.err.find("file=libansilove.so.1 ") != std::string::npos,
+              c.draws);
+    EXPECT_EQ(result.err.find("file=libgd.so") != std::string::npos, c.draws);
+    EXPECT_EQ(node.Exists("BBS/BULLETIN.ANS.png"), c.draws);
+  }
+}
+
+// A picture library that cannot be loaded (here a file of its name that is
+// no library at all, found first on the library path) ends the run with the
+// run-time error of a picture that cannot be drawn, and the line on
+// standard error says why.
+TEST(ProgramOutputsTest, PictureLibraryThatCannotBeLoadedIsReported) {
+  TempDir node;
+  node.Write("LIB/libansilove.so.1", "");
+  const UnattendedResult result =
+      RunNightly(node, {"--png"}, {{"LD_LIBRARY_PATH", node.Path("LIB")}});
+  EXPECT_EQ(result.status, ExitStatus::Code(162)) << result.status.Describe();
+  EXPECT_EQ(Printable(result.out),
+            Printable("Runtime error 162 at 0005:0080.\r\n"));
+  EXPECT_TRUE(
+      result.err.starts_with("tarnowick: can't draw C:\\BBS\\"
+                             "BULLETIN.ANS.png"))
+      << result.err;
+  EXPECT_NE(result.err.find(": general failure: the picture library could "
+                            "not be loaded: "),
+            std::string::npos)
+      << result.err;
+  EXPECT_TRUE(MatchesGolden("BULLETIN.ANS", node.Read("BBS/BULLETIN.ANS")));
+  EXPECT_FALSE(node.Exists("BBS/BULLETIN.ANS.png"));
 }
 
 }  // namespace

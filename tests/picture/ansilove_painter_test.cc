@@ -85,6 +85,39 @@ TEST(AnsilovePainterTest, NothingToDrawIsAFailure) {
   std::string png = "untouched";
   EXPECT_FALSE(painter->PaintPng("", &png));
   EXPECT_EQ(png, "untouched");
+  // The library itself was there.
+  EXPECT_EQ(painter->FailureReason(), "");
+}
+
+// A picture library that is not there, or that lacks the functions the
+// picture is drawn with, draws no picture, and the painter says why: every
+// time it is asked, not only the first.
+TEST(AnsilovePainterTest, LibraryThatCannotBeLoadedDrawsNothingAndSaysWhy) {
+  const struct Case {
+    const char* name;
+    const char* library;
+    const char* error;  // a piece of the loader's words
+  } cases[] = {
+      {"missing", "libtarnowick-no-such-library.so.1",
+       "libtarnowick-no-such-library.so.1"},
+      {"without the functions", "libm.so.6", "ansilove_init"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<AnsiPainter> painter =
+        CreateAnsilovePainter(c.library);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      std::string png = "untouched";
+      EXPECT_FALSE(painter->PaintPng(
+          EncodeScreenToAnsi(testing::SampleReportScreen()), &png));
+      EXPECT_EQ(png, "untouched");
+      const std::string reason = painter->FailureReason();
+      EXPECT_TRUE(
+          reason.starts_with("the picture library could not be loaded: "))
+          << reason;
+      EXPECT_NE(reason.find(c.error), std::string::npos) << reason;
+    }
+  }
 }
 
 }  // namespace
