@@ -35,6 +35,13 @@ inline bool SplitValText(std::string_view text, ValText* val) {
   return !val->digits.empty();
 }
 
+// Whether a text that begins with `ch` can be read as a number at all:
+// only a blank, a sign, "$" or a digit can begin one.
+inline bool MayBeginValText(char ch) {
+  return ch == ' ' || ch == '+' || ch == '-' || ch == '$' ||
+         (ch >= '0' && ch <= '9');
+}
+
 // The value of digit `ch` in `base` (10 or 16), or -1.
 inline int ValDigit(char ch, int base) {
   if (ch >= '0' && ch <= '9') return ch - '0';

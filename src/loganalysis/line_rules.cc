@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "base/val_text.h"
-#include "loganalysis/byte_scan.h"
+#include "loganalysis/line_marks.h"
 
 namespace trwk {
 
@@ -42,32 +42,31 @@ constexpr std::array<uint8_t, 256> kTagsStartingWith = [] {
   return table;
 }();
 
+// Every tag begins with one of the openings the marks find.
+static_assert([] {
+  for (std::string_view tag : kTagText) {
+    bool opened = false;
+    for (const char* opening : kOpenings) {
+      opened = opened || tag.substr(0, 2) == opening;
+    }
+    if (!opened) return false;
+  }
+  return true;
+}());
+
 constexpr unsigned kAllTags = (1u << kTagCount) - 1;
 
 // 1-based column of each tag's first occurrence, 0 where it does not occur.
 using TagColumns = std::array<int, kTagCount>;
 
-// The first characters of the tags, for a quick look over the whole line;
-// only where one of them stands is a tag compared.
-ColumnMask TagInitials(std::string_view line) {
-  return ColumnsHolding<'I', 'E', 'Y', 'F', 'B', 'D'>(line);
-}
-static_assert([] {
-  for (std::string_view tag : kTagText) {
-    if (std::string_view("IEYFBD").find(tag[0]) == std::string_view::npos) {
-      return false;
-    }
-  }
-  return true;
-}());
-
-TagColumns FirstTagColumns(std::string_view line) {
+// Only where one of kOpenings stands (bit i of `openings` for index i) is
+// a tag compared.
+TagColumns FirstTagColumns(std::string_view line, const ColumnMask& openings) {
   TagColumns columns{};
   unsigned unseen = kAllTags;
   const std::size_t size = line.size();
-  const ColumnMask initials = TagInitials(line);
-  const std::pair<uint64_t, std::size_t> parts[] = {{initials.low, 0},
-                                                    {initials.high, 64}};
+  const std::pair<uint64_t, std::size_t> parts[] = {{openings.low, 0},
+                                                    {openings.high, 64}};
   for (auto [bits, base] : parts) {
     for (; bits != 0 && unseen != 0; bits &= bits - 1) {
       const std::size_t i =
@@ -160,26 +159,17 @@ int SpeedIndex(int64_t value) {
   }
 }
 
-// Where "CONNECT" first begins in the few columns a speed is looked for
-// in (1-based), 0 when it does not.
-int ConnectColumn(std::string_view text) {
-  constexpr std::string_view kConnect = "CONNECT";
-  for (std::size_t i = 0; i + kConnect.size() <= text.size(); ++i) {
-    if (text[i] == 'C' &&
-        std::memcmp(text.data() + i, kConnect.data(), kConnect.size()) == 0) {
-      return static_cast<int>(i) + 1;
-    }
-  }
-  return 0;
-}
-
 // Columns 32 to 48 are where a modem's connect message stands. The speed
 // text is read as a number whether or not "CONNECT" was found there.
 void CountConnect(std::string_view line, SpeedCounters* counters) {
   if (line.size() <= 31) return;  // nothing in those columns
   std::string_view speed_text = Delete(line, 31).substr(0, 17);
-  const int connect = ConnectColumn(speed_text);
-  if (connect > 0) speed_text = Copy(speed_text, connect + 8, 3);
+  const int connect = Column(speed_text, "CONNECT");
+  if (connect > 0) {
+    speed_text = Copy(speed_text, connect + 8, 3);
+  } else if (!MayBeginValText(speed_text[0])) {
+    return;  // no number, as on most lines
+  }
   const int index = SpeedIndex(SpeedTextValue(speed_text));
   if (index >= 0) ++(*counters)[static_cast<std::size_t>(index)];
 }
@@ -202,7 +192,13 @@ int64_t SpeedTextValue(std::string_view text) {
 
 void ApplyLineRules(std::string_view line, CurrentCall* call,
                     SpeedCounters* counters, FileRequestSink& requests) {
-  const TagColumns at = FirstTagColumns(line);
+  ApplyLineRulesFully(line, OpeningColumns(line), call, counters, requests);
+}
+
+void ApplyLineRulesFully(std::string_view line, const ColumnMask& openings,
+                         CurrentCall* call, SpeedCounters* counters,
+                         FileRequestSink& requests) {
+  const TagColumns at = FirstTagColumns(line, openings);
 
   if (at[kCallComplete] > 16) ClearCurrentCall(call);
   if (at[kEmsi] > 16) TakeCaller(line, at[kEmsi], 6, call);

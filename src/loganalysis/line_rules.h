@@ -1,9 +1,13 @@
 #ifndef TARNOWICK_LOGANALYSIS_LINE_RULES_H_
 #define TARNOWICK_LOGANALYSIS_LINE_RULES_H_
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "base/val_text.h"
+#include "loganalysis/line_marks.h"
 #include "loganalysis/speed_counters.h"
 
 namespace trwk {
@@ -21,6 +25,26 @@ class FileRequestSink {
 // mailer's address line, the file request and the connect speed.
 void ApplyLineRules(std::string_view line, CurrentCall* call,
                     SpeedCounters* counters, FileRequestSink& requests);
+
+// The same, with the columns where one of kOpenings begins in the line
+// already known (they may include the last column, whose pair ends past
+// the line's kept characters).
+void ApplyLineRulesFully(std::string_view line, const ColumnMask& openings,
+                         CurrentCall* call, SpeedCounters* counters,
+                         FileRequestSink& requests);
+inline void ApplyLineRules(std::string_view line, const ColumnMask& openings,
+                           CurrentCall* call, SpeedCounters* counters,
+                           FileRequestSink& requests) {
+  if (openings.empty()) {
+    // Without a tag or "CONNECT" only a number in the speed columns 32 to
+    // 48 can count, and on most lines none begins there.
+    const std::size_t end = std::min<std::size_t>(line.size(), 48);
+    std::size_t i = 31;
+    while (i < end && line[i] == ' ') ++i;
+    if (i >= end || !MayBeginValText(line[i])) return;
+  }
+  ApplyLineRulesFully(line, openings, call, counters, requests);
+}
 
 // The whole text read as a number the way the old runtime's Val did:
 // leading blanks, an optional sign, then "$" and hexadecimal digits or

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/run_end.h"
-#include "loganalysis/byte_scan.h"
+#include "loganalysis/line_marks.h"
 
 namespace trwk {
 
@@ -12,7 +12,10 @@ LogReader::LogReader(DosFile& file, uint16_t segment, std::string_view name)
     : file_(file),
       segment_(segment),
       name_(name),
-      buffer_(new char[kBufferSize]) {}
+      buffer_(new char[kBufferSize]),
+      ends_(new uint64_t[MarkWords(kBufferSize)]()),
+      // Two words more for MarksAt near the end.
+      openings_(new uint64_t[MarkWords(kBufferSize) + 2]()) {}
 
 bool LogReader::Available() {
   if (pos_ < end_) return true;
@@ -24,17 +27,26 @@ bool LogReader::Available() {
   pos_ = 0;
   end_ = got;
   if (got == 0) at_end_ = true;
+  marker_(buffer_.get(), end_, ends_.get(), openings_.get());
+  next_opening_ = NextMark(openings_.get(), 0, end_);
   return got != 0;
 }
 
 std::size_t LogReader::LineEnd() const {
-  return pos_ + FindLineEnd(buffer_.get() + pos_, end_ - pos_);
+  return NextMark(ends_.get(), pos_, end_);
 }
 
 bool LogReader::Next(std::string_view* line) {
+  LogLine whole;
+  if (!Next(&whole)) return false;
+  *line = whole.text;
+  return true;
+}
+
+bool LogReader::NextAtEdge(LogLine* line) {
   if (skip_feed_) {
     skip_feed_ = false;
-    if (Available() && buffer_[pos_] == kLf) ++pos_;
+    if (Available() && buffer_[pos_] == kLf) MoveTo(pos_ + 1);
   }
   if (!Available() || buffer_[pos_] == kEndOfFile) return false;
 
@@ -47,12 +59,19 @@ bool LogReader::Next(std::string_view* line) {
     if (stop < end_) {
       // The line ends in the buffer.
       const char ch = buffer_[stop];
-      pos_ = ch == kEndOfFile ? stop : stop + 1;  // 26 stays: it ends the file
-      skip_feed_ = ch == kCr;
       if (kept == 0) {
-        *line = std::string_view(text, std::min(length, kMaxLine));
-        return true;
+        line->text = std::string_view(text, std::min(length, kMaxLine));
+        line->openings = MarksAt(openings_.get(), start, line->text.size());
       }
+      if (ch == kEndOfFile) {
+        MoveTo(stop);  // 26 stays: it ends the file
+      } else if (ch == kCr && stop + 1 == end_) {
+        MoveTo(stop + 1);
+        skip_feed_ = true;  // a line feed may begin the next block
+      } else {
+        MoveTo(stop + 1 + (ch == kCr && buffer_[stop + 1] == kLf));
+      }
+      if (kept == 0) return true;
     } else {
       pos_ = end_;
     }
@@ -60,7 +79,9 @@ bool LogReader::Next(std::string_view* line) {
     std::memcpy(line_ + kept, text, take);
     kept += take;
     if (stop < end_ || !Available()) {
-      *line = std::string_view(line_, kept);
+      // Gathered from two blocks, so not marked as a whole.
+      line->text = std::string_view(line_, kept);
+      line->openings = OpeningColumns(line->text);
       return true;
     }
   }

@@ -1,14 +1,24 @@
 #ifndef TARNOWICK_LOGANALYSIS_LOG_READER_H_
 #define TARNOWICK_LOGANALYSIS_LOG_READER_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
+#include "loganalysis/line_marks.h"
 #include "ports/file_system.h"
 
 namespace trwk {
+
+// A line of the log as the reader gives it.
+struct LogLine {
+  std::string_view text;  // the kept characters
+  // Where one of kOpenings begins in `text` (and perhaps at its last
+  // character, when the pair goes on past the kept characters).
+  ColumnMask openings;
+};
 
 // Reads a text file line by line through a fixed buffer, the way the old
 // text files were read: a line ends at a carriage return, and a line feed
@@ -26,24 +36,79 @@ class LogReader {
   LogReader(const LogReader&) = delete;
   LogReader& operator=(const LogReader&) = delete;
 
-  // The next line's kept characters, valid until the next call; false at
-  // the end of the file.
+  // The next line, valid until the next call; false at the end of the
+  // file.
+  bool Next(LogLine* line) {
+    return (!skip_feed_ && TakeInBlock(&pos_, &next_opening_, line)) ||
+           NextAtEdge(line);
+  }
   bool Next(std::string_view* line);
+
+  // Hands `take` the lines Next would give, as long as they lie wholly in
+  // the block read last, with the reader's place held in locals (a scan
+  // of every line goes faster so). A `take` that throws leaves the reader
+  // where it was before the call.
+  template <class Take>
+  void TakeBlockLines(Take&& take) {
+    if (skip_feed_) return;
+    std::size_t pos = pos_;
+    std::size_t next_opening = next_opening_;
+    LogLine line;
+    while (TakeInBlock(&pos, &next_opening, &line)) take(line);
+    pos_ = pos;
+    next_opening_ = next_opening;
+  }
 
   // How many times the buffer has been filled from the file so far.
   uint64_t fills() const { return fills_; }
 
  private:
+  // The line at *pos when it ends inside the block and the byte after its
+  // end is there too, as for most lines: sets *line, moves *pos and
+  // *next_opening on to the next line, true. Otherwise false.
+  bool TakeInBlock(std::size_t* pos, std::size_t* next_opening,
+                   LogLine* line) const {
+    const std::size_t start = *pos;
+    if (start >= end_) return false;
+    const std::size_t stop = NextMark(ends_.get(), start, end_);
+    const char* text = buffer_.get();
+    if (stop + 1 >= end_ || text[stop] == kEndOfFile) return false;
+    const std::size_t length = std::min(stop - start, kMaxLine);
+    line->text = std::string_view(text + start, length);
+    line->openings = *next_opening < start + length
+                         ? MarksAt(openings_.get(), start, length)
+                         : ColumnMask{};
+    *pos = stop + 1 + (text[stop] == kCr && text[stop + 1] == kLf);
+    if (*next_opening < *pos) {
+      *next_opening = NextMark(openings_.get(), *pos, end_);
+    }
+    return true;
+  }
+  // Next() for a line at the end of the buffer or of the file.
+  bool NextAtEdge(LogLine* line);
   // Makes bytes available at pos_; false at the physical end of the file.
   bool Available();
   // Where the line starting at pos_ ends within the buffer: the position
   // of the first 13, 10 or 26 from pos_, or end_.
   std::size_t LineEnd() const;
+  // Moves on to `pos`, keeping next_opening_ at or after it.
+  void MoveTo(std::size_t pos) {
+    pos_ = pos;
+    if (next_opening_ < pos_) {
+      next_opening_ = NextMark(openings_.get(), pos_, end_);
+    }
+  }
 
   DosFile& file_;
   uint16_t segment_;
   std::string_view name_;
+  LineMarker marker_ = FastestLineMarker();
   std::unique_ptr<char[]> buffer_;
+  // The buffer's marks: line ends, and where a tag's first two characters
+  // stand.
+  std::unique_ptr<uint64_t[]> ends_;
+  std::unique_ptr<uint64_t[]> openings_;
+  std::size_t next_opening_ = 0;  // the first opening at or after pos_
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   uint64_t fills_ = 0;

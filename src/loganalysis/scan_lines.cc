@@ -1,7 +1,5 @@
 #include "loganalysis/scan_lines.h"
 
-#include <string_view>
-
 #include "base/run_end.h"
 
 namespace trwk {
@@ -11,11 +9,16 @@ int64_t ScanLines(LogReader& reader, CurrentCall* call, SpeedCounters* counters,
   int64_t done = 0;   // lines whose rules have been applied
   int64_t shown = 0;  // the count last told
   uint64_t fills = reader.fills();
-  std::string_view line;
+  const auto apply = [&](const LogLine& line) {
+    ApplyLineRules(line.text, line.openings, call, counters, requests);
+    ++done;
+  };
+  LogLine line;
   try {
-    while (reader.Next(&line)) {
-      ApplyLineRules(line, call, counters, requests);
-      ++done;
+    for (;;) {
+      reader.TakeBlockLines(apply);
+      if (!reader.Next(&line)) break;
+      apply(line);
       if (reader.fills() != fills) {
         fills = reader.fills();
         shown = done;

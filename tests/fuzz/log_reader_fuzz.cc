@@ -9,7 +9,8 @@
 //  - the reader gives exactly the lines of a model of the line ends (a
 //    line ends at CR, at an LF alone, or at 26; an LF right after a CR
 //    belongs to that line end; 26 ends the file;
-//    only a line's first 80 characters are kept);
+//    only a line's first 80 characters are kept), each with the places
+//    where the rules' openings stand in it;
 //  - the line rules, each line handed to them in a buffer of its own exact
 //    size (so that the sanitizer sees any read past the line's end), leave
 //    the same caller details, counts and file requests as a plain model of
@@ -32,6 +33,7 @@
 #include "base/text_screen.h"
 #include "fuzz/fuzz_check.h"
 #include "loganalysis/freq_log.h"
+#include "loganalysis/line_marks.h"
 #include "loganalysis/line_rules.h"
 #include "loganalysis/log_reader.h"
 #include "loganalysis/scan_log.h"
@@ -157,8 +159,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   RequestList requests;
   std::vector<Request> model_requests;
   std::size_t count = 0;
-  std::string_view line;
-  while (reader.Next(&line)) {
+  trwk::LogLine read;
+  while (reader.Next(&read)) {
+    const std::string_view line = read.text;
+    // The openings marked in the block are the line's own, and perhaps a
+    // pair cut by the 80th column.
+    const trwk::ColumnMask own_openings = trwk::OpeningColumns(line);
+    FUZZ_CHECK((own_openings.low & ~read.openings.low) == 0 &&
+               (own_openings.high & ~read.openings.high) == 0);
+    FUZZ_CHECK(
+        read.openings.low == own_openings.low &&
+        (read.openings.high & ~own_openings.high & ~(uint64_t{1} << 15)) == 0);
     FUZZ_CHECK(count < want_lines.size());
     FUZZ_CHECK(line.size() <= trwk::LogReader::kMaxLine);
     FUZZ_CHECK(line == want_lines[count]);
@@ -176,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(requests.requests == model_requests);
   }
   FUZZ_CHECK(count == want_lines.size());
-  FUZZ_CHECK(!reader.Next(&line));  // the end stays the end
+  FUZZ_CHECK(!reader.Next(&read));  // the end stays the end
 
   // The whole scan over an in-memory drive.
   trwk::testing::MemoryFileSystem files("C:\\MAIL");

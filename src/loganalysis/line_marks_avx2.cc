@@ -1,0 +1,48 @@
+// The marker for AVX2. This file alone is compiled for AVX2 (where the
+// compiler can); the program runs it only on a processor that has it.
+// Everything compiled here stays in this file, so no AVX2 code can stand in
+// for code the rest of the program shares.
+
+#include "loganalysis/line_marks_blocks.h"
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+
+namespace trwk {
+
+namespace {
+
+struct Avx2 {
+  using Vec = __m256i;
+  static constexpr std::size_t kWidth = 32;
+  static Vec Load(const char* data) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
+  }
+  static Vec Equal(Vec v, char ch) {
+    return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(ch));
+  }
+  static Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
+  static Vec And(Vec a, Vec b) { return _mm256_and_si256(a, b); }
+  static uint64_t Bits(Vec v) {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(v));
+  }
+};
+
+void MarkWithAvx2(const char* data, std::size_t size, uint64_t* ends,
+                  uint64_t* openings) {
+  line_marks::MarkLines<Avx2>(data, size, ends, openings);
+}
+
+}  // namespace
+
+LineMarker Avx2LineMarker() { return &MarkWithAvx2; }
+
+}  // namespace trwk
+
+#else
+
+namespace trwk {
+LineMarker Avx2LineMarker() { return nullptr; }
+}  // namespace trwk
+
+#endif
