@@ -78,12 +78,13 @@ std::string FailureLine(const Failure& failure, FileSystem& files,
   if (failure.what.empty()) return "";
   std::string line = std::string(kProgramName) + ": " + failure.what;
   if (!failure.file.empty()) {
-    line += " " + FullDosPath(failure.file, current_directory);
+    line.append(" ").append(FullDosPath(failure.file, current_directory));
     const std::string host = files.HostPath(failure.file);
-    if (!host.empty()) line += " (" + host + ")";
+    if (!host.empty()) line.append(" (").append(host).append(")");
   }
-  if (failure.error != 0) line += ": " + DosErrorWords(failure.error);
-  if (!failure.reason.empty()) line += ": " + failure.reason;
+  if (failure.error != 0)
+    line.append(": ").append(DosErrorWords(failure.error));
+  if (!failure.reason.empty()) line.append(": ").append(failure.reason);
   return line + "\n";
 }
 
