@@ -1,5 +1,6 @@
 #include "loganalysis/freq_log.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,6 +18,8 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kColumnHeadings =
     "  Date   Time       Name                Address      File Requested";
 constexpr char kDoubleLine = static_cast<char>(205);
+// A record's name, address and requested text are padded to this width.
+constexpr std::size_t kFieldWidth = 18;
 
 std::string Header(Clock& clock) {
   std::string text(6, ' ');
@@ -37,12 +40,6 @@ std::string Header(Clock& clock) {
 }
 
 }  // namespace
-
-std::string PadTo18(std::string_view text) {
-  std::string padded(text);
-  if (padded.size() < 18) padded.append(18 - padded.size(), ' ');
-  return padded;
-}
 
 bool FreqLogStart(FileSystem& files, Clock& clock, bool with_header,
                   int* error) {
@@ -118,18 +115,46 @@ void FreqLogFile::Close() {
   CheckFileOp(error, place::kFreqLog, place::kClose, kFreqLogName);
 }
 
+namespace {
+
+// Copies `text` to `out`, with blanks after it up to `width` characters;
+// the end of what was written.
+char* PutPadded(char* out, std::string_view text, std::size_t width = 0) {
+  std::memcpy(out, text.data(), text.size());
+  out += text.size();
+  if (text.size() < width) {
+    std::memset(out, ' ', width - text.size());
+    out += width - text.size();
+  }
+  return out;
+}
+
+}  // namespace
+
 void FreqLogRecord(FreqLogFile& log, std::string_view stamp,
                    std::string_view name, std::string_view address,
                    std::string_view requested) {
+  const auto padded = [](std::string_view text) {
+    return std::max(text.size(), kFieldWidth);
+  };
+  const std::size_t size = stamp.size() + 2 + padded(name) + 4 +
+                           padded(address) + padded(requested) +
+                           kLineEnd.size();
+  // Made in place: a record per request line of a busy log adds up.
+  char small[256];
+  std::string large;
+  char* const record =
+      size <= sizeof small ? small : (large.resize(size), large.data());
+  char* out = record;
   // The stamp is not padded: a short one moves the other fields left.
-  std::string record(stamp);
-  record += "  ";
-  record += PadTo18(name);
-  record += "    ";
-  record += PadTo18(address);
-  record += PadTo18(requested);
-  record += kLineEnd;
-  log.Append(record);
+  out = PutPadded(out, stamp);
+  out = PutPadded(out, "  ");
+  out = PutPadded(out, name, kFieldWidth);
+  out = PutPadded(out, "    ");
+  out = PutPadded(out, address, kFieldWidth);
+  out = PutPadded(out, requested, kFieldWidth);
+  out = PutPadded(out, kLineEnd);
+  log.Append(std::string_view(record, static_cast<std::size_t>(out - record)));
 }
 
 }  // namespace trwk

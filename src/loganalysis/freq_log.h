@@ -68,9 +68,6 @@ void FreqLogRecord(FreqLogFile& log, std::string_view stamp,
                    std::string_view name, std::string_view address,
                    std::string_view requested);
 
-// The text with blanks appended up to 18 characters; never cut.
-std::string PadTo18(std::string_view text);
-
 }  // namespace trwk
 
 #endif  // TARNOWICK_LOGANALYSIS_FREQ_LOG_H_

@@ -74,6 +74,16 @@ inline std::size_t NextMark(const uint64_t* marks, std::size_t from,
   return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
 }
 
+// Where the first mark among the 64 bytes from `from` stands, counted
+// from `from`, or 64 when there is none there. Reads the word of `from` and
+// the one after it; no branch, for the many lines shorter than 64.
+inline std::size_t NearMark(const uint64_t* marks, std::size_t from) {
+  const uint64_t* words = marks + from / 64;
+  const unsigned shift = from % 64;
+  const uint64_t bits = words[0] >> shift | (words[1] << 1) << (63 - shift);
+  return static_cast<std::size_t>(std::countr_zero(bits));
+}
+
 // The marks of the `count` bytes from `from` (count at most 80) as columns.
 // Reads the words of those bytes and the two after the first of them.
 inline ColumnMask MarksAt(const uint64_t* marks, std::size_t from,

@@ -13,8 +13,8 @@ LogReader::LogReader(DosFile& file, uint16_t segment, std::string_view name)
       segment_(segment),
       name_(name),
       buffer_(new char[kBufferSize]),
-      ends_(new uint64_t[MarkWords(kBufferSize)]()),
-      // Two words more for MarksAt near the end.
+      // A word more for NearMark, two for MarksAt, near the end.
+      ends_(new uint64_t[MarkWords(kBufferSize) + 1]()),
       openings_(new uint64_t[MarkWords(kBufferSize) + 2]()) {}
 
 bool LogReader::Available() {
@@ -28,6 +28,7 @@ bool LogReader::Available() {
   end_ = got;
   if (got == 0) at_end_ = true;
   marker_(buffer_.get(), end_, ends_.get(), openings_.get());
+  ends_[MarkWords(end_)] = 0;  // no stale mark of a longer block after them
   next_opening_ = NextMark(openings_.get(), 0, end_);
   return got != 0;
 }

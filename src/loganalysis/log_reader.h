@@ -39,7 +39,7 @@ class LogReader {
   // The next line, valid until the next call; false at the end of the
   // file.
   bool Next(LogLine* line) {
-    return (!skip_feed_ && TakeInBlock(&pos_, &next_opening_, line)) ||
+    return (!skip_feed_ && TakeInBlock(View(), &pos_, &next_opening_, line)) ||
            NextAtEdge(line);
   }
   bool Next(std::string_view* line);
@@ -51,10 +51,11 @@ class LogReader {
   template <class Take>
   void TakeBlockLines(Take&& take) {
     if (skip_feed_) return;
+    const BlockView block = View();
     std::size_t pos = pos_;
     std::size_t next_opening = next_opening_;
     LogLine line;
-    while (TakeInBlock(&pos, &next_opening, &line)) take(line);
+    while (TakeInBlock(block, &pos, &next_opening, &line)) take(line);
     pos_ = pos;
     next_opening_ = next_opening;
   }
@@ -63,24 +64,38 @@ class LogReader {
   uint64_t fills() const { return fills_; }
 
  private:
+  // The block read last and its marks, copied out so that a loop over its
+  // lines keeps them in registers.
+  struct BlockView {
+    const char* text;
+    const uint64_t* ends;
+    const uint64_t* openings;
+    std::size_t size;
+  };
+  BlockView View() const {
+    return {buffer_.get(), ends_.get(), openings_.get(), end_};
+  }
+
   // The line at *pos when it ends inside the block and the byte after its
   // end is there too, as for most lines: sets *line, moves *pos and
   // *next_opening on to the next line, true. Otherwise false.
-  bool TakeInBlock(std::size_t* pos, std::size_t* next_opening,
-                   LogLine* line) const {
+  static bool TakeInBlock(const BlockView& block, std::size_t* pos,
+                          std::size_t* next_opening, LogLine* line) {
     const std::size_t start = *pos;
-    if (start >= end_) return false;
-    const std::size_t stop = NextMark(ends_.get(), start, end_);
-    const char* text = buffer_.get();
-    if (stop + 1 >= end_ || text[stop] == kEndOfFile) return false;
+    if (start >= block.size) return false;
+    const std::size_t near = NearMark(block.ends, start);
+    const std::size_t stop =
+        near < 64 ? start + near : NextMark(block.ends, start, block.size);
+    const char* text = block.text;
+    if (stop + 1 >= block.size || text[stop] == kEndOfFile) return false;
     const std::size_t length = std::min(stop - start, kMaxLine);
     line->text = std::string_view(text + start, length);
     line->openings = *next_opening < start + length
-                         ? MarksAt(openings_.get(), start, length)
+                         ? MarksAt(block.openings, start, length)
                          : ColumnMask{};
     *pos = stop + 1 + (text[stop] == kCr && text[stop + 1] == kLf);
     if (*next_opening < *pos) {
-      *next_opening = NextMark(openings_.get(), *pos, end_);
+      *next_opening = NextMark(block.openings, *pos, block.size);
     }
     return true;
   }

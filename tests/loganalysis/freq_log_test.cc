@@ -199,11 +199,22 @@ TEST_F(FreqLogTest, AFailedBlockWriteIsReportedWhereTheBlockIsWritten) {
   }
 }
 
-TEST(PadTo18Test, PadsButNeverCuts) {
-  EXPECT_EQ(PadTo18(""), std::string(18, ' '));
-  EXPECT_EQ(PadTo18("abc"), "abc" + std::string(15, ' '));
-  EXPECT_EQ(PadTo18("exactly eighteen.."), "exactly eighteen..");
-  EXPECT_EQ(PadTo18("nineteen characters"), "nineteen characters");
+TEST_F(FreqLogTest, FieldsArePaddedTo18ButNeverCut) {
+  // Longer fields push the rest to the right; a record far longer than any
+  // a log line gives is written whole too.
+  ASSERT_TRUE(FreqLogStart(files_, clock_, false));
+  FreqLogFile log(files_);
+  const std::string long_request(300, 'R');
+  FreqLogRecord(log, "07/05 23:15:05", "nineteen characters",
+                "1:234/5678.90123", "exactly eighteen..");
+  FreqLogRecord(log, "07/05 23:15:06", "abc", "", long_request);
+  log.Close();
+  EXPECT_EQ(files_.Contents("C:\\MAIL\\DBFreq.log"),
+            "07/05 23:15:05  nineteen characters    1:234/5678.90123  "
+            "exactly eighteen..\r\n"
+            "07/05 23:15:06  abc" +
+                std::string(15, ' ') + "    " + std::string(18, ' ') +
+                long_request + "\r\n");
 }
 
 }  // namespace
