@@ -179,9 +179,9 @@ std::string OptionHelp(const Option& option) {
   left += "--";
   left += option.long_name;
   if (option.value == Value::kRequired) {
-    left += "=" + std::string(option.value_name);
+    left.append("=").append(option.value_name);
   } else if (option.value == Value::kOptional) {
-    left += "[=" + std::string(option.value_name) + "]";
+    left.append("[=").append(option.value_name).append("]");
   }
   left.resize(std::max(left.size() + 2, kHelpColumn), ' ');
   std::string text = left;

@@ -38,6 +38,14 @@ bool ProcessorHasAvx2() {
 #endif
 }
 
+bool ProcessorHasAvx512() {
+#if defined(__x86_64__) || defined(__i386__)
+  return __builtin_cpu_supports("avx512bw");
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
 ColumnMask OpeningColumns(std::string_view line) {
@@ -59,6 +67,9 @@ std::vector<NamedLineMarker> LineMarkers() {
   if (LineMarker sse2 = Sse2LineMarker()) markers.push_back({"SSE2", sse2});
   if (LineMarker avx2 = Avx2LineMarker(); avx2 && ProcessorHasAvx2()) {
     markers.push_back({"AVX2", avx2});
+  }
+  if (LineMarker avx512 = Avx512LineMarker(); avx512 && ProcessorHasAvx512()) {
+    markers.push_back({"AVX-512", avx512});
   }
   return markers;
 }

@@ -14,16 +14,17 @@ namespace {
 
 struct Avx2 {
   using Vec = __m256i;
+  using Mask = Vec;
   static constexpr std::size_t kWidth = 32;
   static Vec Load(const char* data) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
   }
-  static Vec Equal(Vec v, char ch) {
+  static Mask Equal(Vec v, char ch) {
     return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(ch));
   }
-  static Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
-  static Vec And(Vec a, Vec b) { return _mm256_and_si256(a, b); }
-  static uint64_t Bits(Vec v) {
+  static Mask Or(Mask a, Mask b) { return _mm256_or_si256(a, b); }
+  static Mask And(Mask a, Mask b) { return _mm256_and_si256(a, b); }
+  static uint64_t Bits(Mask v) {
     return static_cast<uint32_t>(_mm256_movemask_epi8(v));
   }
 };

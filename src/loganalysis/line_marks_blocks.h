@@ -18,17 +18,18 @@ namespace trwk {
 // none.
 LineMarker Sse2LineMarker();
 LineMarker Avx2LineMarker();
+LineMarker Avx512LineMarker();
 
 namespace line_marks {
 
-// Ops: Vec, kWidth (bytes in a Vec, dividing 64), Load(const char*),
-// Equal(Vec, char) (all ones where a byte equals the character), Or, And,
-// and Bits(Vec) (one bit per byte, from its top bit).
+// Ops: Vec, kWidth (bytes in a Vec, dividing 64), Load(const char*);
+// Mask, Equal(Vec, char) (the bytes equal to the character), Or and And of
+// two Masks, and Bits(Mask) (one bit per byte).
 template <class Ops, std::size_t... k>
-typename Ops::Vec OpeningsAt(typename Ops::Vec first, typename Ops::Vec second,
-                             std::index_sequence<k...>) {
-  typename Ops::Vec hits = Ops::And(Ops::Equal(first, kOpenings[0][0]),
-                                    Ops::Equal(second, kOpenings[0][1]));
+typename Ops::Mask OpeningsAt(typename Ops::Vec first, typename Ops::Vec second,
+                              std::index_sequence<k...>) {
+  typename Ops::Mask hits = Ops::And(Ops::Equal(first, kOpenings[0][0]),
+                                     Ops::Equal(second, kOpenings[0][1]));
   ((hits = Ops::Or(hits, Ops::And(Ops::Equal(first, kOpenings[k + 1][0]),
                                   Ops::Equal(second, kOpenings[k + 1][1])))),
    ...);
@@ -43,7 +44,7 @@ void MarkBlock(const char* data, uint64_t* ends, uint64_t* openings) {
   for (std::size_t part = 0; part < 64; part += Ops::kWidth) {
     const typename Ops::Vec first = Ops::Load(data + part);
     const typename Ops::Vec second = Ops::Load(data + part + 1);
-    const typename Ops::Vec line_ends =
+    const typename Ops::Mask line_ends =
         Ops::Or(Ops::Or(Ops::Equal(first, kCr), Ops::Equal(first, kLf)),
                 Ops::Equal(first, kEndOfFile));
     end_bits |= Ops::Bits(line_ends) << part;

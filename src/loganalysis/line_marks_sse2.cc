@@ -11,16 +11,17 @@ namespace {
 
 struct Sse2 {
   using Vec = __m128i;
+  using Mask = Vec;
   static constexpr std::size_t kWidth = 16;
   static Vec Load(const char* data) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
   }
-  static Vec Equal(Vec v, char ch) {
+  static Mask Equal(Vec v, char ch) {
     return _mm_cmpeq_epi8(v, _mm_set1_epi8(ch));
   }
-  static Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
-  static Vec And(Vec a, Vec b) { return _mm_and_si128(a, b); }
-  static uint64_t Bits(Vec v) {
+  static Mask Or(Mask a, Mask b) { return _mm_or_si128(a, b); }
+  static Mask And(Mask a, Mask b) { return _mm_and_si128(a, b); }
+  static uint64_t Bits(Mask v) {
     return static_cast<uint16_t>(_mm_movemask_epi8(v));
   }
 };
