@@ -120,8 +120,10 @@ namespace {
 // Copies `text` to `out`, with blanks after it up to `width` characters;
 // the end of what was written.
 char* PutPadded(char* out, std::string_view text, std::size_t width = 0) {
-  std::memcpy(out, text.data(), text.size());
-  out += text.size();
+  if (!text.empty()) {  // an empty text may have no place at all
+    std::memcpy(out, text.data(), text.size());
+    out += text.size();
+  }
   if (text.size() < width) {
     std::memset(out, ' ', width - text.size());
     out += width - text.size();
