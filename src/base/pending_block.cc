@@ -31,7 +31,11 @@ void UnwatchPendingBlock() {
   g_size.store(0);
 }
 
-void SetPendingBlockSize(std::size_t size) { g_size.store(size); }
+// Once per record: a release store (a plain store on x86) is enough for the
+// handler to see the bytes before the size that covers them.
+void SetPendingBlockSize(std::size_t size) {
+  g_size.store(size, std::memory_order_release);
+}
 
 void BeginPendingBlockWrite() { g_writing.store(true); }
 

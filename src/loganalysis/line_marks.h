@@ -85,22 +85,17 @@ inline std::size_t NearMark(const uint64_t* marks, std::size_t from) {
 }
 
 // The marks of the `count` bytes from `from` (count at most 80) as columns.
-// Reads the words of those bytes and the two after the first of them.
+// Reads the word of `from` and the two after it; no branch, as it is done
+// for every line.
 inline ColumnMask MarksAt(const uint64_t* marks, std::size_t from,
                           std::size_t count) {
   const uint64_t* words = marks + from / 64;
   const unsigned shift = from % 64;
-  ColumnMask mask{words[0], words[1]};
-  if (shift != 0) {
-    mask.low = mask.low >> shift | words[1] << (64 - shift);
-    mask.high = words[1] >> shift | words[2] << (64 - shift);
-  }
-  if (count < 64) {
-    mask.low &= (uint64_t{1} << count) - 1;
-    mask.high = 0;
-  } else {
-    mask.high &= (uint64_t{1} << (count - 64)) - 1;
-  }
+  // (w << 1) << (63 - shift) is w << (64 - shift), and 0 for a shift of 0.
+  ColumnMask mask{words[0] >> shift | (words[1] << 1) << (63 - shift),
+                  words[1] >> shift | (words[2] << 1) << (63 - shift)};
+  mask.low &= count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+  mask.high &= count > 64 ? (uint64_t{1} << (count - 64)) - 1 : 0;
   return mask;
 }
 

@@ -159,12 +159,26 @@ int SpeedIndex(int64_t value) {
   }
 }
 
+// Where "CONNECT" first begins in the few columns a speed is looked for
+// in (1-based), 0 when it does not. Those columns are too few for a
+// library search to pay.
+int ConnectColumn(std::string_view text) {
+  constexpr std::string_view kConnect = "CONNECT";
+  for (std::size_t i = 0; i + kConnect.size() <= text.size(); ++i) {
+    if (text[i] == 'C' &&
+        std::memcmp(text.data() + i, kConnect.data(), kConnect.size()) == 0) {
+      return static_cast<int>(i) + 1;
+    }
+  }
+  return 0;
+}
+
 // Columns 32 to 48 are where a modem's connect message stands. The speed
 // text is read as a number whether or not "CONNECT" was found there.
 void CountConnect(std::string_view line, SpeedCounters* counters) {
   if (line.size() <= 31) return;  // nothing in those columns
   std::string_view speed_text = Delete(line, 31).substr(0, 17);
-  const int connect = Column(speed_text, "CONNECT");
+  const int connect = ConnectColumn(speed_text);
   if (connect > 0) {
     speed_text = Copy(speed_text, connect + 8, 3);
   } else if (!MayBeginValText(speed_text[0])) {

@@ -29,7 +29,6 @@ bool LogReader::Available() {
   if (got == 0) at_end_ = true;
   marker_(buffer_.get(), end_, ends_.get(), openings_.get());
   ends_[MarkWords(end_)] = 0;  // no stale mark of a longer block after them
-  next_opening_ = NextMark(openings_.get(), 0, end_);
   return got != 0;
 }
 
@@ -47,7 +46,7 @@ bool LogReader::Next(std::string_view* line) {
 bool LogReader::NextAtEdge(LogLine* line) {
   if (skip_feed_) {
     skip_feed_ = false;
-    if (Available() && buffer_[pos_] == kLf) MoveTo(pos_ + 1);
+    if (Available() && buffer_[pos_] == kLf) ++pos_;
   }
   if (!Available() || buffer_[pos_] == kEndOfFile) return false;
 
@@ -65,12 +64,12 @@ bool LogReader::NextAtEdge(LogLine* line) {
         line->openings = MarksAt(openings_.get(), start, line->text.size());
       }
       if (ch == kEndOfFile) {
-        MoveTo(stop);  // 26 stays: it ends the file
+        pos_ = stop;  // 26 stays: it ends the file
       } else if (ch == kCr && stop + 1 == end_) {
-        MoveTo(stop + 1);
+        pos_ = stop + 1;
         skip_feed_ = true;  // a line feed may begin the next block
       } else {
-        MoveTo(stop + 1 + (ch == kCr && buffer_[stop + 1] == kLf));
+        pos_ = stop + 1 + (ch == kCr && buffer_[stop + 1] == kLf);
       }
       if (kept == 0) return true;
     } else {

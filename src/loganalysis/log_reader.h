@@ -39,7 +39,7 @@ class LogReader {
   // The next line, valid until the next call; false at the end of the
   // file.
   bool Next(LogLine* line) {
-    return (!skip_feed_ && TakeInBlock(View(), &pos_, &next_opening_, line)) ||
+    return (!skip_feed_ && TakeInBlock(View(), &pos_, line)) ||
            NextAtEdge(line);
   }
   bool Next(std::string_view* line);
@@ -53,11 +53,9 @@ class LogReader {
     if (skip_feed_) return;
     const BlockView block = View();
     std::size_t pos = pos_;
-    std::size_t next_opening = next_opening_;
     LogLine line;
-    while (TakeInBlock(block, &pos, &next_opening, &line)) take(line);
+    while (TakeInBlock(block, &pos, &line)) take(line);
     pos_ = pos;
-    next_opening_ = next_opening;
   }
 
   // How many times the buffer has been filled from the file so far.
@@ -77,10 +75,10 @@ class LogReader {
   }
 
   // The line at *pos when it ends inside the block and the byte after its
-  // end is there too, as for most lines: sets *line, moves *pos and
-  // *next_opening on to the next line, true. Otherwise false.
+  // end is there too, as for most lines: sets *line, moves *pos on to the
+  // next line, true. Otherwise false.
   static bool TakeInBlock(const BlockView& block, std::size_t* pos,
-                          std::size_t* next_opening, LogLine* line) {
+                          LogLine* line) {
     const std::size_t start = *pos;
     if (start >= block.size) return false;
     const std::size_t near = NearMark(block.ends, start);
@@ -90,13 +88,8 @@ class LogReader {
     if (stop + 1 >= block.size || text[stop] == kEndOfFile) return false;
     const std::size_t length = std::min(stop - start, kMaxLine);
     line->text = std::string_view(text + start, length);
-    line->openings = *next_opening < start + length
-                         ? MarksAt(block.openings, start, length)
-                         : ColumnMask{};
+    line->openings = MarksAt(block.openings, start, length);
     *pos = stop + 1 + (text[stop] == kCr && text[stop + 1] == kLf);
-    if (*next_opening < *pos) {
-      *next_opening = NextMark(block.openings, *pos, block.size);
-    }
     return true;
   }
   // Next() for a line at the end of the buffer or of the file.
@@ -106,13 +99,6 @@ class LogReader {
   // Where the line starting at pos_ ends within the buffer: the position
   // of the first 13, 10 or 26 from pos_, or end_.
   std::size_t LineEnd() const;
-  // Moves on to `pos`, keeping next_opening_ at or after it.
-  void MoveTo(std::size_t pos) {
-    pos_ = pos;
-    if (next_opening_ < pos_) {
-      next_opening_ = NextMark(openings_.get(), pos_, end_);
-    }
-  }
 
   DosFile& file_;
   uint16_t segment_;
@@ -123,7 +109,6 @@ class LogReader {
   // stand.
   std::unique_ptr<uint64_t[]> ends_;
   std::unique_ptr<uint64_t[]> openings_;
-  std::size_t next_opening_ = 0;  // the first opening at or after pos_
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   uint64_t fills_ = 0;
