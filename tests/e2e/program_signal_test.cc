@@ -356,9 +356,10 @@ enum class Stage { kAtTitle, kAtQuestion, kInWalk, kInScan };
 // that the count runs for a while (in the unsanitized build).
 constexpr int kWalkDirectories = 40000;
 constexpr int kScanLogCopies = 2100;  // 600,600 lines
-// The resizes take a good part of such a log: twice as long a one keeps
-// them well inside the scan.
-constexpr int kResizedScanLogCopies = 2 * kScanLogCopies;
+// The resizes take a good part of such a log: while a size hides the count
+// the scan runs on freely, and the burst of sizes then reads about 65 MB of
+// it. Six times as long a log keeps them well inside the scan.
+constexpr int kResizedScanLogCopies = 6 * kScanLogCopies;
 
 Node NodeFor(Stage stage) {
   switch (stage) {
