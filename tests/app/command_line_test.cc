@@ -68,7 +68,7 @@ TEST(CommandLineTest, ReadsEachForm) {
   };
   for (const Case& c : cases) {
     std::string shown;
-    for (std::string_view arg : c.args) shown += " " + std::string(arg);
+    for (std::string_view arg : c.args) shown.append(" ").append(arg);
     SCOPED_TRACE(shown);
     EXPECT_EQ(Outcome(ParseCommandLine(c.args)), c.outcome);
   }
