@@ -30,19 +30,19 @@ void MarkBytewise(const char* data, std::size_t size, uint64_t* ends,
   }
 }
 
-bool ProcessorHasAvx2() {
-#if defined(__x86_64__) || defined(__i386__)
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
-#endif
-}
+// What the processor has of the instruction sets the markers are built
+// for; nothing where the compiler cannot ask.
+struct Features {
+  bool avx2 = false;
+  bool avx512bw = false;
+};
 
-bool ProcessorHasAvx512() {
+Features ProcessorFeatures() {
 #if defined(__x86_64__) || defined(__i386__)
-  return __builtin_cpu_supports("avx512bw");
+  return {__builtin_cpu_supports("avx2") != 0,
+          __builtin_cpu_supports("avx512bw") != 0};
 #else
-  return false;
+  return {};
 #endif
 }
 
@@ -65,10 +65,11 @@ ColumnMask OpeningColumns(std::string_view line) {
 std::vector<NamedLineMarker> LineMarkers() {
   std::vector<NamedLineMarker> markers = {{"bytewise", &MarkBytewise}};
   if (LineMarker sse2 = Sse2LineMarker()) markers.push_back({"SSE2", sse2});
-  if (LineMarker avx2 = Avx2LineMarker(); avx2 && ProcessorHasAvx2()) {
+  const Features features = ProcessorFeatures();
+  if (LineMarker avx2 = Avx2LineMarker(); avx2 && features.avx2) {
     markers.push_back({"AVX2", avx2});
   }
-  if (LineMarker avx512 = Avx512LineMarker(); avx512 && ProcessorHasAvx512()) {
+  if (LineMarker avx512 = Avx512LineMarker(); avx512 && features.avx512bw) {
     markers.push_back({"AVX-512", avx512});
   }
   return markers;
