@@ -105,8 +105,7 @@ class LogReader {
   std::string_view name_;
   LineMarker marker_ = FastestLineMarker();
   std::unique_ptr<char[]> buffer_;
-  // The buffer's marks: line ends, and where a tag's first two characters
-  // stand.
+  // The buffer's marks: line ends, and where the rules' openings stand.
   std::unique_ptr<uint64_t[]> ends_;
   std::unique_ptr<uint64_t[]> openings_;
   std::size_t pos_ = 0;
