@@ -23,19 +23,6 @@ class HostFile : public DosFile {
   HostFile(const HostFile&) = delete;
   HostFile& operator=(const HostFile&) = delete;
 
-  int ReadRecord(void* data, std::size_t size) override {
-    std::size_t done = 0;
-    while (done < size) {
-      std::size_t got = 0;
-      const int error =
-          Read(static_cast<char*>(data) + done, size - done, &got);
-      if (error != dos_error::kNone) return error;
-      if (got == 0) return dos_error::kReadError;
-      done += got;
-    }
-    return dos_error::kNone;
-  }
-
   int Read(void* data, std::size_t size, std::size_t* got) override {
     *got = 0;
     if (fd_ < 0) return dos_error::kInvalidHandle;

@@ -113,7 +113,19 @@ class DosFile {
   virtual ~DosFile() = default;
 
   // Reads exactly `size` bytes; fewer available gives kReadError (100).
-  virtual int ReadRecord(void* data, std::size_t size) = 0;
+  // Built on Read, for every file whose reads may come in pieces.
+  virtual int ReadRecord(void* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+      std::size_t got = 0;
+      const int error =
+          Read(static_cast<char*>(data) + done, size - done, &got);
+      if (error != dos_error::kNone) return error;
+      if (got == 0) return dos_error::kReadError;
+      done += got;
+    }
+    return dos_error::kNone;
+  }
 
   // Reads up to `size` bytes at the current position; *got is 0 at the end.
   virtual int Read(void* data, std::size_t size, std::size_t* got) = 0;
