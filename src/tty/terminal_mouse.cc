@@ -4,28 +4,7 @@
 
 namespace trwk {
 
-void MouseTranslator::StartWait() {
-  column_ = kHomeColumn;
-  row_ = kHomeRow;
-}
-
-std::optional<uint8_t> MouseTranslator::Move(int column, int row) {
-  if (!known_) {
-    known_ = true;
-    real_column_ = column;
-    real_row_ = row;
-    return std::nullopt;
-  }
-  column_ += column - real_column_;
-  row_ += row - real_row_;
-  real_column_ = column;
-  real_row_ = row;
-  if (row_ <= 12) return mouse::kUp;
-  if (row_ >= 16) return mouse::kDown;
-  if (column_ <= 39) return mouse::kLeft;
-  if (column_ >= 43) return mouse::kRight;
-  return std::nullopt;
-}
+void MouseTranslator::StartWait() { pointer_.GoHome(); }
 
 std::optional<uint8_t> MouseTranslator::Feed(const MouseReport& report) {
   using Action = MouseReport::Action;
@@ -35,7 +14,7 @@ std::optional<uint8_t> MouseTranslator::Feed(const MouseReport& report) {
       return std::nullopt;
     case Action::kMove:
     case Action::kPress: {
-      std::optional<uint8_t> code = Move(report.column, report.row);
+      std::optional<uint8_t> code = pointer_.Move(report.column, report.row);
       if (code) {
         held_ = Button::kNone;  // the movement wins
         return code;
@@ -44,7 +23,7 @@ std::optional<uint8_t> MouseTranslator::Feed(const MouseReport& report) {
       return std::nullopt;
     }
     case Action::kRelease: {
-      Move(report.column, report.row);
+      pointer_.Move(report.column, report.row);
       // X10 reports do not say which button went up: the one held did.
       const Button released =
           report.button == Button::kNone ? held_ : report.button;

@@ -53,10 +53,7 @@ constexpr DWORD kCtrl = LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
 
 }  // namespace
 
-void ConsoleKeys::StartWait() {
-  column_ = kHomeColumn;
-  row_ = kHomeRow;
-}
+void ConsoleKeys::StartWait() { pointer_.GoHome(); }
 
 std::optional<KeyEvent> ConsoleKeys::Feed(const INPUT_RECORD& record) {
   if (record.EventType == KEY_EVENT) return Key(record.Event.KeyEvent);
@@ -100,24 +97,6 @@ std::optional<KeyEvent> ConsoleKeys::Key(const KEY_EVENT_RECORD& key) {
   return KeyEvent::Char(static_cast<uint8_t>(byte));
 }
 
-std::optional<uint8_t> ConsoleKeys::Move(int column, int row) {
-  if (!known_) {
-    known_ = true;
-    real_column_ = column;
-    real_row_ = row;
-    return std::nullopt;
-  }
-  column_ += column - real_column_;
-  row_ += row - real_row_;
-  real_column_ = column;
-  real_row_ = row;
-  if (row_ <= 12) return mouse::kUp;
-  if (row_ >= 16) return mouse::kDown;
-  if (column_ <= 39) return mouse::kLeft;
-  if (column_ >= 43) return mouse::kRight;
-  return std::nullopt;
-}
-
 std::optional<KeyEvent> ConsoleKeys::Mouse(const MOUSE_EVENT_RECORD& mouse) {
   if ((mouse.dwEventFlags & (MOUSE_WHEELED | MOUSE_HWHEELED)) != 0) {
     return std::nullopt;
@@ -131,14 +110,14 @@ std::optional<KeyEvent> ConsoleKeys::Mouse(const MOUSE_EVENT_RECORD& mouse) {
   const int column = mouse.dwMousePosition.X + 1;
   const int row = mouse.dwMousePosition.Y + 1;
   if (released != 0) {
-    Move(column, row);
+    pointer_.Move(column, row);
     const DWORD button = held_;
     held_ = 0;
     if ((released & button) == 0) return std::nullopt;
     return KeyEvent::Mouse(button == kLeft ? mouse::kLeftButton
                                            : mouse::kRightButton);
   }
-  if (const std::optional<uint8_t> code = Move(column, row)) {
+  if (const std::optional<uint8_t> code = pointer_.Move(column, row)) {
     held_ = 0;  // the movement wins
     return KeyEvent::Mouse(*code);
   }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/key_event.h"
+#include "base/virtual_pointer.h"
 
 namespace trwk {
 
@@ -16,17 +17,12 @@ namespace trwk {
 // Shift, Ctrl and Alt as the PC gives them), Alt+letter as the letter key's
 // scan code, Ctrl-C as a break.
 //
-// The mouse gives the codes of the PC mouse reader: each wait for a key puts
-// a virtual pointer on cell (40,13) that moves as far as the real pointer
-// moves; reaching row 12 or above gives "up" (128), row 16 or below "down"
-// (129), column 39 or left of it "left" (130), column 43 or right of it
-// "right" (131). Buttons count when released: left 133, right 132; a
-// movement that gives a code while a button is down wins over the button.
+// The mouse gives the codes of the PC mouse reader: a virtual pointer
+// (base/virtual_pointer.h) gives the movement codes. Buttons count when
+// released: left 133, right 132; a movement that gives a code while a
+// button is down wins over the button.
 class ConsoleKeys {
  public:
-  static constexpr int kHomeColumn = 40;
-  static constexpr int kHomeRow = 13;
-
   // A new wait for a key begins: the virtual pointer goes home.
   void StartWait();
 
@@ -36,13 +32,7 @@ class ConsoleKeys {
  private:
   std::optional<KeyEvent> Key(const KEY_EVENT_RECORD& key);
   std::optional<KeyEvent> Mouse(const MOUSE_EVENT_RECORD& mouse);
-  std::optional<uint8_t> Move(int column, int row);
-
-  int column_ = kHomeColumn;
-  int row_ = kHomeRow;
-  bool known_ = false;  // whether the real pointer's cell is known yet
-  int real_column_ = 0;
-  int real_row_ = 0;
+  VirtualPointer pointer_;
   DWORD buttons_ = 0;  // the buttons down at the last report
   DWORD held_ = 0;     // the button whose release counts, if any
 };
