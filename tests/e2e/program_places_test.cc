@@ -22,15 +22,6 @@ constexpr std::string_view kDefaultsThenDriveC = "\r\r\r\ry\rc\r";
 constexpr std::string_view kEmoji = "\xF0\x9F\x98\x80";  // 😀, not in CP 437
 constexpr std::string_view kPlaceholder = "\u25A0";      // ■, CP 437 254
 
-void Answer(PtySession& session, std::string_view prompt,
-            std::string_view answer) {
-  ASSERT_TRUE(session.WaitForText(prompt))
-      << "waiting for \"" << prompt << "\"\n"
-      << session.Describe();
-  session.Type(answer);
-  session.Type("\r");
-}
-
 // A node whose log is in C:\DB, the program started in `working_dir`.
 SessionOptions NodeStartedIn(const TempDir& node, std::string_view log,
                              std::string_view working_dir) {
@@ -110,13 +101,7 @@ TEST(ProgramPlacesTest, AccentedLogNameFindsTheSameFileEitherWay) {
     SCOPED_TRACE("terminal");
     TempDir node;
     PtySession session(NodeStartedIn(node, "DB/\xC3\xA9.log", "MAIL"));
-    Answer(session, "What is your name for the D'Bridge log", "\xC3\xA9");
-    Answer(session, "What graphic character would you like", "");
-    Answer(session, "Path for .ANS output file", "");
-    Answer(session, "Filename and .EXT for output file", "");
-    ASSERT_TRUE(
-        session.WaitForTextAt(22, 24, "Are all entries correct? (Y/N)?: "))
-        << session.Describe();
+    ASSERT_NO_FATAL_FAILURE(AnswerSetup(session, {"\xC3\xA9", "", "", ""}));
     session.Type("y\r");
     Answer(session, "Drive to search in for Dbridge log", "c");
     const auto status = session.WaitForExit();
@@ -134,13 +119,7 @@ TEST(ProgramPlacesTest, NameWithoutDosFormIsShownAndWalkedInto) {
   TempDir node;
   const std::string dir = "w" + std::string(kEmoji);
   PtySession session(NodeStartedIn(node, dir + "/DB/DBRIDGE.LOG", dir));
-  Answer(session, "What is your name for the D'Bridge log", "");
-  Answer(session, "What graphic character would you like", "");
-  Answer(session, "Path for .ANS output file", "");
-  Answer(session, "Filename and .EXT for output file", "");
-  ASSERT_TRUE(
-      session.WaitForTextAt(22, 24, "Are all entries correct? (Y/N)?: "))
-      << session.Describe();
+  ASSERT_NO_FATAL_FAILURE(AnswerSetup(session, {"", "", "", ""}));
   session.Type("n\r");
   Answer(session, "What is your name for the D'Bridge log", "");
   Answer(session, "What graphic character would you like", "");

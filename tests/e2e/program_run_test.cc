@@ -20,15 +20,6 @@ namespace trwk::e2e {
 namespace {
 
 // Waits for `prompt` and answers it as a person does: the answer, Enter.
-void Answer(PtySession& session, std::string_view prompt,
-            std::string_view answer) {
-  ASSERT_TRUE(session.WaitForText(prompt))
-      << "waiting for \"" << prompt << "\"\n"
-      << session.Describe();
-  session.Type(answer);
-  session.Type("\r");
-}
-
 std::string Repeat(std::string_view text, int times) {
   std::string repeated;
   for (int i = 0; i < times; ++i) repeated += text;
@@ -61,13 +52,8 @@ TEST(ProgramRunTest, FirstRunThroughTheSetupDialogToTheReport) {
 
   ASSERT_TRUE(session.WaitForText("Now running TRWK Configuration program!"))
       << session.Describe();
-  Answer(session, "What is your name for the D'Bridge log", "");
-  Answer(session, "What graphic character would you like", "219");
-  Answer(session, "Path for .ANS output file", "C:\\BBS");
-  Answer(session, "Filename and .EXT for output file", "BULLETIN.ANS");
-  ASSERT_TRUE(
-      session.WaitForTextAt(22, 24, "Are all entries correct? (Y/N)?: "))
-      << session.Describe();
+  ASSERT_NO_FATAL_FAILURE(
+      AnswerSetup(session, {"", "219", "C:\\BBS", "BULLETIN.ANS"}));
   session.Type("y\r");
   Answer(session, "Drive to search in for Dbridge log", "c");
   ASSERT_NO_FATAL_FAILURE(ExpectNormalEnd(session));

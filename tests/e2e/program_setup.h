@@ -1,6 +1,8 @@
 #ifndef TARNOWICK_TESTS_E2E_PROGRAM_SETUP_H_
 #define TARNOWICK_TESTS_E2E_PROGRAM_SETUP_H_
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -68,6 +70,40 @@ inline std::string AnsiPicture(const std::string& file) {
     }
   }
   return picture;
+}
+
+// Waits for `prompt` and types `answer` and Enter.
+inline void Answer(PtySession& session, std::string_view prompt,
+                   std::string_view answer) {
+  ASSERT_TRUE(session.WaitForText(prompt))
+      << "waiting for \"" << prompt << "\"\n"
+      << session.Describe();
+  session.Type(answer);
+  session.Type("\r");
+}
+
+// The setup dialog's four answers, typed in turn.
+struct SetupAnswers {
+  std::string_view log_name;
+  std::string_view graph_char;
+  std::string_view ansi_path;
+  std::string_view ansi_file;
+};
+
+// Answers the setup dialog's four questions, up to its confirmation
+// question, which is left for the caller.
+inline void AnswerSetup(PtySession& session, const SetupAnswers& answers) {
+  ASSERT_NO_FATAL_FAILURE(Answer(
+      session, "What is your name for the D'Bridge log", answers.log_name));
+  ASSERT_NO_FATAL_FAILURE(Answer(
+      session, "What graphic character would you like", answers.graph_char));
+  ASSERT_NO_FATAL_FAILURE(
+      Answer(session, "Path for .ANS output file", answers.ansi_path));
+  ASSERT_NO_FATAL_FAILURE(
+      Answer(session, "Filename and .EXT for output file", answers.ansi_file));
+  ASSERT_TRUE(
+      session.WaitForTextAt(22, 24, "Are all entries correct? (Y/N)?: "))
+      << session.Describe();
 }
 
 }  // namespace trwk::e2e

@@ -36,15 +36,6 @@ SessionOptions ConfiguredNode(const TempDir& node, std::string_view ansi_path,
   return options;
 }
 
-void Answer(PtySession& session, std::string_view prompt,
-            std::string_view answer) {
-  ASSERT_TRUE(session.WaitForText(prompt))
-      << "waiting for \"" << prompt << "\"\n"
-      << session.Describe();
-  session.Type(answer);
-  session.Type("\r");
-}
-
 // The cells of the terminal, row by row.
 std::vector<VtCell> Cells(const VtScreen& screen) {
   std::vector<VtCell> cells;
