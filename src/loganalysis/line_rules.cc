@@ -32,16 +32,6 @@ constexpr std::array<std::string_view, kTagCount> kTagText = {
     "BinkleyTerm",           "D'Bridge 1.", "FrontDoor 2.", "InterMail 2.",
 };
 
-// For each byte, the tags that begin with it (one bit per tag).
-constexpr std::array<uint8_t, 256> kTagsStartingWith = [] {
-  std::array<uint8_t, 256> table{};
-  for (unsigned tag = 0; tag < kTagCount; ++tag) {
-    table[static_cast<uint8_t>(kTagText[tag][0])] |=
-        static_cast<uint8_t>(1u << tag);
-  }
-  return table;
-}();
-
 // Every tag begins with one of the openings the marks find.
 static_assert([] {
   for (std::string_view tag : kTagText) {
@@ -59,31 +49,55 @@ constexpr unsigned kAllTags = (1u << kTagCount) - 1;
 // 1-based column of each tag's first occurrence, 0 where it does not occur.
 using TagColumns = std::array<int, kTagCount>;
 
+// Whether `tag` stands at index `at` of `line`. The tag's length is known
+// here, so the compare is a few loads rather than a library call.
+template <Tag tag>
+bool TagAt(std::string_view line, std::size_t at) {
+  constexpr std::string_view text = kTagText[tag];
+  return line.size() - at >= text.size() &&
+         std::memcmp(line.data() + at, text.data(), text.size()) == 0;
+}
+
+// The tag that stands at index `at` of `line`, where one of kOpenings
+// begins, or kTagCount. Tags share no first two characters but "In".
+unsigned TagStartingAt(std::string_view line, std::size_t at) {
+  switch (line[at]) {
+    case 'I':
+      if (TagAt<kCallComplete>(line, at)) return kCallComplete;
+      if (TagAt<kInterMail>(line, at)) return kInterMail;
+      return kTagCount;
+    case 'E':
+      return TagAt<kEmsi>(line, at) ? kEmsi : kTagCount;
+    case 'Y':
+      return TagAt<kYoohoo>(line, at) ? kYoohoo : kTagCount;
+    case 'F':
+      if (TagAt<kFileRequested>(line, at)) return kFileRequested;
+      if (TagAt<kFrontDoor>(line, at)) return kFrontDoor;
+      return kTagCount;
+    case 'B':
+      return TagAt<kBinkleyTerm>(line, at) ? kBinkleyTerm : kTagCount;
+    case 'D':
+      return TagAt<kDBridge>(line, at) ? kDBridge : kTagCount;
+    default:  // "CO" of CONNECT
+      return kTagCount;
+  }
+}
+
 // Only where one of kOpenings stands (bit i of `openings` for index i) is
 // a tag compared.
 TagColumns FirstTagColumns(std::string_view line, const ColumnMask& openings) {
   TagColumns columns{};
   unsigned unseen = kAllTags;
-  const std::size_t size = line.size();
   const std::pair<uint64_t, std::size_t> parts[] = {{openings.low, 0},
                                                     {openings.high, 64}};
   for (auto [bits, base] : parts) {
     for (; bits != 0 && unseen != 0; bits &= bits - 1) {
       const std::size_t i =
           base + static_cast<std::size_t>(std::countr_zero(bits));
-      unsigned candidates =
-          kTagsStartingWith[static_cast<uint8_t>(line[i])] & unseen;
-      while (candidates != 0) {
-        const unsigned tag =
-            static_cast<unsigned>(std::countr_zero(candidates));
-        candidates &= candidates - 1;
-        const std::string_view text = kTagText[tag];
-        // The second character first: it rules out nearly every miss.
-        if (size - i >= text.size() && line[i + 1] == text[1] &&
-            std::memcmp(line.data() + i, text.data(), text.size()) == 0) {
-          columns[tag] = static_cast<int>(i) + 1;
-          unseen &= ~(1u << tag);
-        }
+      const unsigned tag = TagStartingAt(line, i);
+      if (tag < kTagCount && (unseen >> tag & 1) != 0) {
+        columns[tag] = static_cast<int>(i) + 1;
+        unseen &= ~(1u << tag);
       }
     }
   }
@@ -159,11 +173,13 @@ int SpeedIndex(int64_t value) {
   }
 }
 
+constexpr std::string_view kConnect = "CONNECT";
+constexpr std::size_t kSpeedColumns = 17;  // columns 32 to 48
+
 // Where "CONNECT" first begins in the few columns a speed is looked for
 // in (1-based), 0 when it does not. Those columns are too few for a
 // library search to pay.
 int ConnectColumn(std::string_view text) {
-  constexpr std::string_view kConnect = "CONNECT";
   for (std::size_t i = 0; i + kConnect.size() <= text.size(); ++i) {
     if (text[i] == 'C' &&
         std::memcmp(text.data() + i, kConnect.data(), kConnect.size()) == 0) {
@@ -173,12 +189,32 @@ int ConnectColumn(std::string_view text) {
   return 0;
 }
 
+// The same, where the columns at which one of kOpenings begins in the whole
+// line are known: "CONNECT" can begin only at one of them.
+int ConnectColumn(std::string_view text, const ColumnMask& openings) {
+  if (text.size() < kConnect.size()) return 0;
+  static_assert(kSpeedIndex + kSpeedColumns <= 64);
+  const std::size_t last = text.size() - kConnect.size();  // text's index
+  uint64_t bits = openings.low >> kSpeedIndex & ((uint64_t{2} << last) - 1);
+  for (; bits != 0; bits &= bits - 1) {
+    const auto i = static_cast<std::size_t>(std::countr_zero(bits));
+    if (std::memcmp(text.data() + i, kConnect.data(), kConnect.size()) == 0) {
+      return static_cast<int>(i) + 1;
+    }
+  }
+  return 0;
+}
+
 // Columns 32 to 48 are where a modem's connect message stands. The speed
 // text is read as a number whether or not "CONNECT" was found there.
-void CountConnect(std::string_view line, SpeedCounters* counters) {
-  if (line.size() <= 31) return;  // nothing in those columns
-  std::string_view speed_text = Delete(line, 31).substr(0, 17);
-  const int connect = ConnectColumn(speed_text);
+// `openings`, when given, are the line's own.
+void CountConnect(std::string_view line, const ColumnMask* openings,
+                  SpeedCounters* counters) {
+  if (line.size() <= kSpeedIndex) return;  // nothing in those columns
+  std::string_view speed_text =
+      Delete(line, static_cast<int>(kSpeedIndex)).substr(0, kSpeedColumns);
+  const int connect = openings != nullptr ? ConnectColumn(speed_text, *openings)
+                                          : ConnectColumn(speed_text);
   if (connect > 0) {
     speed_text = Copy(speed_text, connect + 8, 3);
   } else if (!MayBeginValText(speed_text[0])) {
@@ -229,9 +265,10 @@ void ApplyLineRulesFully(std::string_view line, const ColumnMask& openings,
     // after it; the connect rule below sees what is left.
     line = Delete(line, Column(line, "requested") + 10);
     requests.FileRequested(*call, line);
+    CountConnect(line, nullptr, counters);
+  } else {
+    CountConnect(line, &openings, counters);
   }
-
-  CountConnect(line, counters);
 }
 
 }  // namespace trwk

@@ -20,6 +20,10 @@ class FileRequestSink {
                              std::string_view requested) = 0;
 };
 
+// The index of the first of the columns where a modem's speed stands
+// (column 32).
+inline constexpr std::size_t kSpeedIndex = 31;
+
 // Applies the six line rules, in order, to one log line of at most 80
 // characters: the end of a call, the EMSI and YOOHOO caller lines, the
 // mailer's address line, the file request and the connect speed.
@@ -39,7 +43,7 @@ inline void ApplyLineRules(std::string_view line, const ColumnMask& openings,
     // Without a tag or "CONNECT" only a number in the speed columns 32 to
     // 48 can count, and on most lines none begins there.
     const std::size_t end = std::min<std::size_t>(line.size(), 48);
-    std::size_t i = 31;
+    std::size_t i = kSpeedIndex;
     while (i < end && line[i] == ' ') ++i;
     if (i >= end || !MayBeginValText(line[i])) return;
   }

@@ -146,11 +146,12 @@ TEST(LineRulesTest, ConnectSpeeds) {
       {At(32, "CONNECT 300"), k300},
       {At(32, "CONNECT 1200/REL"), k1200},
       {At(32, "CONNECT 16800"), k16800},
-      {At(38, "CONNECT 2400"), k2400},   // the last three digits at 46-48
-      {At(31, "CONNECT 2400"), kNone},   // begins before the columns
-      {At(39, "CONNECT 2400"), kNone},   // only "24" within them
-      {At(43, "CONNECT 2400"), kNone},   // not wholly within them
-      {At(32, "CONNECT 12000"), k1200},  // known by its first three digits
+      {At(38, "CONNECT 2400"), k2400},    // the last three digits at 46-48
+      {At(31, "CONNECT 2400"), kNone},    // begins before the columns
+      {At(39, "CONNECT 2400"), kNone},    // only "24" within them
+      {At(43, "CONNECT 2400"), kNone},    // not wholly within them
+      {At(32, "COCONNECT 2400"), k2400},  // after a "CO" that is not it
+      {At(32, "CONNECT 12000"), k1200},   // known by its first three digits
       {At(32, "CONNECT 24000"), k2400},
       {At(32, "CONNECT 38400"), kNone},
       {At(32, "CONNECT 19200"), kNone},
