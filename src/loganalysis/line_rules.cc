@@ -174,7 +174,6 @@ int SpeedIndex(int64_t value) {
 }
 
 constexpr std::string_view kConnect = "CONNECT";
-constexpr std::size_t kSpeedColumns = 17;  // columns 32 to 48
 
 // Where "CONNECT" first begins in the few columns a speed is looked for
 // in (1-based), 0 when it does not. Those columns are too few for a

@@ -20,9 +20,9 @@ class FileRequestSink {
                              std::string_view requested) = 0;
 };
 
-// The index of the first of the columns where a modem's speed stands
-// (column 32).
+// Where a modem's speed stands: from index 31 (column 32), 17 columns.
 inline constexpr std::size_t kSpeedIndex = 31;
+inline constexpr std::size_t kSpeedColumns = 17;
 
 // Applies the six line rules, in order, to one log line of at most 80
 // characters: the end of a call, the EMSI and YOOHOO caller lines, the
@@ -42,7 +42,8 @@ inline void ApplyLineRules(std::string_view line, const ColumnMask& openings,
   if (openings.empty()) {
     // Without a tag or "CONNECT" only a number in the speed columns 32 to
     // 48 can count, and on most lines none begins there.
-    const std::size_t end = std::min<std::size_t>(line.size(), 48);
+    const std::size_t end =
+        std::min<std::size_t>(line.size(), kSpeedIndex + kSpeedColumns);
     std::size_t i = kSpeedIndex;
     while (i < end && line[i] == ' ') ++i;
     if (i >= end || !MayBeginValText(line[i])) return;
