@@ -2,17 +2,22 @@
 // of the same file.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "dosfs/host_files.h"
+#include "loganalysis/line_marks.h"
 #include "loganalysis/scan_log.h"
 #include "screen/console.h"
 #include "screen/window_kit.h"
@@ -233,6 +238,85 @@ void BM_GrepCountConnect(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(BM_GrepCountConnect)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Whether a second thread could take the read off the scan's thread: the
+// read of the log alone, as much marking work alone, and the two side by
+// side in two threads. Where side by side takes as long as one after the
+// other, the machine cannot overlap them and the scan stays on one thread.
+
+constexpr std::size_t kBlock = 64 * 1024;
+
+// Reads the whole log in blocks, as the scan does; the bytes read.
+std::size_t ReadLog(const std::filesystem::path& path, char* block) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  std::size_t total = 0;
+  for (ssize_t got; (got = read(fd, block, kBlock)) > 0;) {
+    total += static_cast<std::size_t>(got);
+  }
+  close(fd);
+  return total;
+}
+
+// Marks `bytes` bytes' worth of blocks of a buffer kept in the cache.
+void MarkBytes(std::size_t bytes, const char* block, uint64_t* ends,
+               uint64_t* openings) {
+  const LineMarker mark = FastestLineMarker();
+  for (std::size_t done = 0; done < bytes; done += kBlock) {
+    mark(block, kBlock, ends, openings);
+    benchmark::DoNotOptimize(ends[0]);
+  }
+}
+
+struct OverlapBuffers {
+  std::unique_ptr<char[]> read = std::make_unique<char[]>(kBlock);
+  std::unique_ptr<char[]> text = std::make_unique<char[]>(kBlock);
+  std::unique_ptr<uint64_t[]> ends =
+      std::make_unique<uint64_t[]>(MarkWords(kBlock));
+  std::unique_ptr<uint64_t[]> openings =
+      std::make_unique<uint64_t[]>(MarkWords(kBlock));
+  OverlapBuffers() {
+    for (std::size_t i = 0; i < kBlock; ++i) {
+      text[i] =
+          "07/01 00:00:12  Modem reports: CONNECT 9600/ARQ/V32\r\n"[i % 53];
+    }
+  }
+};
+
+// The argument: 0 the read alone, 1 the marking alone, 2 both side by side.
+void BM_ReadBesideMarking(benchmark::State& state) {
+  MakeLog(0);
+  const std::filesystem::path log = LogFile(0);
+  const std::size_t bytes = std::filesystem::file_size(log);
+  OverlapBuffers buffers;
+  for (auto _ : state) {
+    switch (state.range(0)) {
+      case 0:
+        benchmark::DoNotOptimize(ReadLog(log, buffers.read.get()));
+        break;
+      case 1:
+        MarkBytes(bytes, buffers.text.get(), buffers.ends.get(),
+                  buffers.openings.get());
+        break;
+      default: {
+        std::size_t read = 0;
+        std::thread reader([&] { read = ReadLog(log, buffers.read.get()); });
+        MarkBytes(bytes, buffers.text.get(), buffers.ends.get(),
+                  buffers.openings.get());
+        reader.join();
+        benchmark::DoNotOptimize(read);
+        break;
+      }
+    }
+  }
+}
+BENCHMARK(BM_ReadBesideMarking)
+    ->ArgName("read_mark_both")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace trwk

@@ -3,7 +3,8 @@
 # ratios.
 #
 # In process (Google Benchmark): the presenter against no terminal, the walk
-# against find(1), the scan against grep -c.
+# against find(1), the scan against grep -c; and whether the machine can
+# overlap the log's read in one thread with work in another.
 #
 # Whole program (hyperfine): the real binary in an unattended run,
 #   printf 'n\rc\r' | tarnowick >/dev/null
@@ -12,8 +13,11 @@
 # (1,000,000 CR LF lines: without file requests, and with one on about 14%
 # of the lines); and the program's walk of the walk benchmark's 200,000-file
 # tree against `find ROOT -xdev -iname dbridge.log`. The two commands of a
-# pair alternate in rounds; each figure is the median of all its runs. Then
-# the program's peak memory on a 1 GB log (/usr/bin/time -v).
+# pair alternate in rounds; each figure is the median of all its runs. On
+# the two logs, the same rounds also time what reading the log costs any
+# program: `dd` to /dev/null (the read alone) and `wc -l` (the read with
+# every line end found). Then the program's peak memory on a 1 GB log
+# (/usr/bin/time -v).
 #
 # The logs are generated once in $TRWK_BENCH_DIR (/tmp/trwk-bench-v1) and
 # reused.
@@ -70,6 +74,13 @@ for name, ours, ref, goal in rows:
     print("%-52s %10.1f %10.1f %7.2f %6s" % (name, ours, ref, ours / ref,
                                              "<=%.0fx" % goal))
 print("scan peak memory: %.1f MiB" % (scan10["peak_KiB"] / 1024))
+read = ms(find(s, "BM_ReadBesideMarking/read_mark_both:0"))
+mark = ms(find(s, "BM_ReadBesideMarking/read_mark_both:1"))
+both = ms(find(s, "BM_ReadBesideMarking/read_mark_both:2"))
+print("two threads: the log's read beside marking: %.1f ms; read %.1f + mark"
+      " %.1f = %.1f ms one after the other: %.2f (full overlap: %.2f)"
+      % (both, read, mark, read + mark, both / (read + mark),
+         max(read, mark) / (read + mark)))
 PY
 
 # --- The whole program.
@@ -86,6 +97,7 @@ make_log() {
 }
 make_log plain 1000000 0
 make_log heavy 1000000 0.14
+make_log small 1000 0.14  # a log of a few days: what every run costs
 big_copies=26  # about 1 GB: the request-heavy log over and over
 if [ ! -f "$data/big/drive/DBRIDGE.LOG" ]; then
   echo "making the 1 GB log in $data/big ..." >&2
@@ -111,9 +123,13 @@ new_work() {
   [ -f "$work/TRWK.CFG" ] || { echo "no TRWK.CFG made in $work" >&2; exit 1; }
 }
 
-# The program against a reference command, alternated in rounds.
+# The program against a reference command, alternated in rounds; the
+# commands in $floors (name=command) are timed in the same rounds.
+floors=()
 pair() {
   local name=$1 drive=$2 ref=$3 ignore_exit=${4:-}
+  local more=() floor
+  for floor in "${floors[@]}"; do more+=(-n "${floor%%=*}" "${floor#*=}"); done
   rm -f "$out/whole-$name".*.json
   for round in $(seq "$rounds"); do
     (cd "$work" && export TRWK_DRIVE_C="$drive" TRWK_DRIVE_D="$work" &&
@@ -121,16 +137,23 @@ pair() {
         ${ignore_exit:+--ignore-failure} \
         --export-json "$out/whole-$name.$round.json" \
         -n ours "printf 'n\\rc\\r' | '$bin' >/dev/null" \
-        -n ref "$ref" >/dev/null)
+        -n ref "$ref" "${more[@]}" >/dev/null)
   done
 }
 
-for name in plain heavy; do
+# Beside grep, what the log costs any program that reads it whole: the read
+# alone (dd), and the read with every line end found (wc -l), which an
+# exact scan does before any rule.
+for name in plain heavy small; do
   echo "== whole program: $name log"
   drive="$data/$name/drive"
+  log="$drive/DBRIDGE.LOG"
   new_work "$drive"
-  pair "$name" "$drive" "grep -c CONNECT '$drive/DBRIDGE.LOG'"
+  floors=("read=dd if='$log' of=/dev/null bs=64k status=none"
+          "lines=wc -l '$log'")
+  pair "$name" "$drive" "grep -c CONNECT '$log'"
 done
+floors=()
 echo "== whole program: walk"
 [ -d "$tree" ] || { echo "no walk tree in $tree (walk_bench makes it)" >&2; exit 1; }
 new_work "$tree"
@@ -160,6 +183,11 @@ rows = [
     ("whole: 1M lines, a request on ~14%, vs grep -c", "heavy", 1.5),
     ("whole: walk of 200k files vs find -xdev -iname", "walk", 1.0),
 ]
+# No goal: what a run costs beside the scan itself (start-up, TRWK.CFG,
+# DBFreq.log and the bulletin made anew).
+small_rows = [
+    ("whole: 1,000 lines, requests on ~14%, vs grep -c", "small"),
+]
 print()
 print("%-52s %10s %10s %7s %6s" % ("", "ours ms", "ref ms", "ratio", "goal"))
 for label, name, goal in rows:
@@ -167,8 +195,24 @@ for label, name, goal in rows:
     ref, _ = median_ms(name, "ref")
     print("%-52s %10.1f %10.1f %7.2f %6s" % (label, ours, ref, ours / ref,
                                              "<=%.1fx" % goal))
+for label, name in small_rows:
+    ours, _ = median_ms(name, "ours")
+    ref, _ = median_ms(name, "ref")
+    print("%-52s %10.1f %10.1f %7.2f %6s" % (label, ours, ref, ours / ref, "-"))
 print("(medians of %d runs each; the pair alternated in %d rounds)"
       % (runs, rounds))
+print()
+print("%-52s %10s %10s %10s" % ("the same logs, in the same rounds",
+                                 "ref ms", "read ms", "lines ms"))
+for label, name in (("1M lines, no requests", "plain"),
+                    ("1M lines, a request on ~14%", "heavy"),
+                    ("1,000 lines", "small")):
+    ref, _ = median_ms(name, "ref")
+    read, _ = median_ms(name, "read")
+    lines, _ = median_ms(name, "lines")
+    print("%-52s %10.1f %10.1f %10.1f" % (label, ref, read, lines))
+print("(ref: grep -c CONNECT; read: dd bs=64k to /dev/null, the read alone;"
+      " lines: wc -l, the read with every line end found)")
 with open(os.path.join(out, "whole-peak.txt")) as f:
     peak = re.search(r"Maximum resident set size \(kbytes\): (\d+)", f.read())
 print("whole program peak memory on a %.2f GB log: %.1f MiB (goal <= 8 MiB)"
