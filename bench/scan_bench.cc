@@ -14,6 +14,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "dosfs/host_files.h"
@@ -276,10 +277,9 @@ struct OverlapBuffers {
   std::unique_ptr<uint64_t[]> openings =
       std::make_unique<uint64_t[]>(MarkWords(kBlock));
   OverlapBuffers() {
-    for (std::size_t i = 0; i < kBlock; ++i) {
-      text[i] =
-          "07/01 00:00:12  Modem reports: CONNECT 9600/ARQ/V32\r\n"[i % 53];
-    }
+    constexpr std::string_view kLine =
+        "07/01 00:00:12  Modem reports: CONNECT 9600/ARQ/V32\r\n";
+    for (std::size_t i = 0; i < kBlock; ++i) text[i] = kLine[i % kLine.size()];
   }
 };
 
@@ -290,23 +290,27 @@ void BM_ReadBesideMarking(benchmark::State& state) {
   const std::size_t bytes = std::filesystem::file_size(log);
   OverlapBuffers buffers;
   for (auto _ : state) {
+    std::size_t read = bytes;  // what a read of the whole log gives
     switch (state.range(0)) {
       case 0:
-        benchmark::DoNotOptimize(ReadLog(log, buffers.read.get()));
+        read = ReadLog(log, buffers.read.get());
         break;
       case 1:
         MarkBytes(bytes, buffers.text.get(), buffers.ends.get(),
                   buffers.openings.get());
         break;
       default: {
-        std::size_t read = 0;
         std::thread reader([&] { read = ReadLog(log, buffers.read.get()); });
         MarkBytes(bytes, buffers.text.get(), buffers.ends.get(),
                   buffers.openings.get());
         reader.join();
-        benchmark::DoNotOptimize(read);
         break;
       }
+    }
+    // A read that fell short would time nothing worth printing.
+    if (read != bytes) {
+      state.SkipWithError("the log could not be read whole");
+      break;
     }
   }
 }
