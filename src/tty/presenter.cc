@@ -234,7 +234,9 @@ void Presenter::Follow(const TextScreen& screen, const View& view) {
   if (top == top_ && left == left_) return;
   top_ = top;
   left_ = left;
-  valid_ = false;
+  // Every cell of the view is written over where it stands: a clear would
+  // push the frame into the terminal's scrollback at every move.
+  repaint_ = true;
 }
 
 void Presenter::Render(const TextScreen& screen, std::string* out) {
@@ -245,8 +247,8 @@ void Presenter::Render(const TextScreen& screen, std::string* out) {
 
 void Presenter::Draw(const TextScreen& screen, const View& view,
                      std::string* out) {
-  const bool full = !valid_;
-  if (full) {
+  const bool full = !valid_ || repaint_;
+  if (!valid_) {
     // Reset first, so that the cleared terminal is in its own colours
     // outside the 80x25 picture.
     out->append("\x1b[0m\x1b[?25l\x1b[H\x1b[2J");
@@ -255,6 +257,7 @@ void Presenter::Draw(const TextScreen& screen, const View& view,
     cursor_row_ = 1;
     cursor_column_ = 1;
   }
+  repaint_ = false;
   for (int row = top_ + 1; row <= top_ + view.rows; ++row) {
     for (int column = left_ + 1; column <= left_ + view.columns; ++column) {
       if (full || screen.At(column, row) != shown_.At(column, row)) {
@@ -332,8 +335,10 @@ void Presenter::RenderRestore(const TextScreen& screen, std::string* out) {
       cursor_row_ = 0;
     }
   } else {
-    // The screen whole, row after row, from the top of a cleared terminal.
-    out->append("\x1b[0m\x1b[?25l\x1b[H\x1b[2J");
+    // The screen whole, row after row, written over the view from the
+    // terminal's top left: the rows that do not fit scroll into the
+    // scrollback once, and nothing of the frames before goes there.
+    out->append("\x1b[0m\x1b[?25l\x1b[H");
     pen_ = -1;
     const int columns = std::min(kScreenColumns, term_columns_);
     for (int row = 1; row < end_row; ++row) {
@@ -343,9 +348,16 @@ void Presenter::RenderRestore(const TextScreen& screen, std::string* out) {
         AppendGlyph(cell.ch, out);
       }
       LineDrawingOff(out);
-      out->append("\x1b[0m\r\n");
+      out->append("\x1b[0m");
+      // The rest of a wider terminal's row (the note stood there); a row
+      // of exactly the screen's width waits at its last cell, which an
+      // erase would take.
+      if (term_columns_ > columns) out->append("\x1b[K");
+      out->append("\r\n");
       pen_ = -1;
     }
+    // The rows below the last one written (the note's among them).
+    out->append("\x1b[J");
     valid_ = false;
     cursor_row_ = 0;
   }

@@ -207,6 +207,16 @@ TEST(ProgramSmallTerminalTest, FirstRunAt80x24ShowsEveryQuestionWhenAsked) {
   EXPECT_EQ(screen.RowText(24), std::string(80, ' '));
   EXPECT_TRUE(TerminalLeftClean(session));
   EXPECT_TRUE(MatchesGolden("BULLETIN.ANS", node.Read("BBS/BULLETIN.ANS")));
+  // The view moved at every question, yet the terminal was cleared once,
+  // for the first frame: a terminal such as tmux keeps each cleared screen
+  // in its scrollback.
+  std::size_t clears = 0;
+  for (std::size_t at = 0;
+       (at = session.output().find("\x1b[2J", at)) != std::string::npos;
+       ++at) {
+    ++clears;
+  }
+  EXPECT_EQ(clears, 1u);
 }
 
 // The terminal's own suspend character stops the program with the terminal

@@ -193,7 +193,10 @@ TEST(PresenterTest, RestoreOnASmallTerminalWritesTheScreenRowAfterRow) {
   Render(presenter, screen);
   std::string out;
   presenter.RenderRestore(screen, &out);
-  EXPECT_EQ(out.find("\x1b[0m\x1b[?25l\x1b[H\x1b[2J"), 0u);
+  // Written over the last frame, not after a clear: a clear would put that
+  // frame into the scrollback too.
+  EXPECT_EQ(out.find("\x1b[0m\x1b[?25l\x1b[H"), 0u);
+  EXPECT_EQ(out.find("\x1b[2J"), std::string::npos);
   EXPECT_EQ(out.find("needs"), std::string::npos);
   std::size_t line_ends = 0;
   for (std::size_t at = 0; (at = out.find("\r\n", at)) != std::string::npos;
@@ -272,7 +275,10 @@ TEST(PresenterTest, SmallTerminalsViewReturnsToTheTopLeft) {
   Render(presenter, screen);
   screen.set_cursor(69, 6);
   const std::string out = Render(presenter, screen);
-  EXPECT_NE(out.find("\x1b[2J"), std::string::npos);
+  // The view's cells are written over where they stand, without a clear
+  // that would push the last frame into the scrollback.
+  EXPECT_EQ(out.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[1H"), std::string::npos);
   EXPECT_NE(out.find("\x1b[6;69H"), std::string::npos);
   EXPECT_NE(out.find('A'), std::string::npos);
 }
