@@ -110,8 +110,8 @@ class Presenter {
   TextScreen shown_;  // what the terminal shows, where valid_
   bool valid_ = false;
   bool repaint_ = false;  // every cell of the view to be sent again
-  int pen_ = -1;        // attribute the terminal draws with; -1 unknown
-  int cursor_row_ = 0;  // where the terminal's cursor is; 0 unknown
+  int pen_ = -1;          // attribute the terminal draws with; -1 unknown
+  int cursor_row_ = 0;    // where the terminal's cursor is; 0 unknown
   int cursor_column_ = 0;
   int cursor_visible_ = -1;  // -1 unknown
   int cursor_style_ = -1;    // DECSCUSR style sent; -1 none yet
