@@ -30,6 +30,13 @@ done
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 dpkg-deb -x "$deb" "$tmp/root"
+
+# The packed README links no picture the package lacks and holds no notes
+# for the program's developers.
+readme=$(zcat "$tmp/root/usr/share/doc/tarnowick/README.md.gz")
+grep -q '^## Exit codes$' <<<"$readme" || fail "README.md.gz is cut short"
+! grep -q -E '\]\(doc/|^## (Development|Performance)$' <<<"$readme" ||
+  fail "README.md.gz links pictures or holds the development notes"
 program="$tmp/root/usr/bin/tarnowick"
 "$program" --version | grep -q '^tarnowick ' || fail "--version"
 "$program" --version | head -1

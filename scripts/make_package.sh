@@ -27,7 +27,12 @@ install -m 0755 "$program" "$root/usr/bin/tarnowick"
 strip --strip-unneeded --remove-section=.comment --remove-section=.note \
   "$root/usr/bin/tarnowick"
 gzip -9n <"$top/doc/tarnowick.1" >"$root/usr/share/man/man1/tarnowick.1.gz"
-gzip -9n <"$top/README.md" >"$doc/README.md.gz"
+# README for those who run the program: without the pictures, which the
+# package does not ship, and without the notes for its developers.
+awk '/^<!-- pictures -->$/ { skip = 1; next }
+     /^<!-- \/pictures -->$/ { skip = 0; next }
+     /^## / { dev = ($0 ~ /^## (Development|Performance)$/) }
+     !skip && !dev' "$top/README.md" | gzip -9n >"$doc/README.md.gz"
 install -m 0644 "$top/packaging/copyright" "$doc/copyright"
 sed -e "s/@VERSION@/$version/" \
   -e "s/@DATE@/$(date -R -d @"${SOURCE_DATE_EPOCH:-$(date +%s)}")/" \

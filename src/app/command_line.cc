@@ -253,6 +253,7 @@ std::string HelpText() {
       "  2    no drive given at the drive prompt\n"
       "  4    no connects found in the log\n"
       "  64   a bad command line\n"
+      "  69   the terminal cannot show the screen; nothing was touched\n"
       "  255  Ctrl-C, or standard input ended before the run did\n"
       "  any other: a run-time error, the DOS error number (2 file not\n"
       "       found, 3 path not found, 5 access denied, 101 disk full, ...)\n"

@@ -6,6 +6,10 @@
 #include <termios.h>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +96,49 @@ TEST(ProgramCommandLineTest, LeavesTheTerminalAlone) {
     EXPECT_TRUE(SameModes(session.Modes(), session.initial_modes()))
         << DescribeModes(session.Modes());
     EXPECT_TRUE(std::filesystem::is_empty(node.Path("MAIL")));
+  }
+}
+
+// The exit codes README and the manual page list, each of them in --help.
+TEST(ProgramCommandLineTest, HelpListsTheExitCodesTheDocumentsList) {
+  struct Document {
+    std::string_view path;
+    std::string_view section;  // where its exit codes begin
+    std::string_view next;     // what ends them
+    std::string_view code_re;  // one code, in its first group
+  };
+  TempDir node;
+  SessionOptions options = ProgramOnNode(node);
+  options.args = {"--help"};
+  const UnattendedResult help = RunUnattended(options, "");
+  const std::size_t status_at = help.out.find("Exit status:\n");
+  ASSERT_NE(status_at, std::string::npos) << help.out;
+  const std::string listed = help.out.substr(status_at);
+  for (const Document& d : {
+           Document{"README.md", "## Exit codes", "\n## ", R"(\n\| (\d+) \|)"},
+           Document{"doc/tarnowick.1", ".SH EXIT STATUS", "\n.SH ",
+                    R"(\n\.B (\d+)\n)"},
+       }) {
+    SCOPED_TRACE(d.path);
+    std::ifstream in(SourceDir() + "/" + std::string(d.path));
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string all = text.str();
+    const std::size_t from = all.find(d.section);
+    ASSERT_NE(from, std::string::npos);
+    const std::string section =
+        all.substr(from, all.find(d.next, from + 1) - from);
+    std::set<std::string> codes;
+    const std::regex code_re{std::string(d.code_re)};
+    for (std::sregex_iterator it(section.begin(), section.end(), code_re), end;
+         it != end; ++it) {
+      codes.insert((*it)[1]);
+    }
+    EXPECT_GE(codes.size(), 6u);
+    for (const std::string& code : codes) {
+      EXPECT_NE(listed.find("\n  " + code + " "), std::string::npos)
+          << "exit code " << code << " is not in --help";
+    }
   }
 }
 
