@@ -80,8 +80,15 @@ TEST_F(ScanLogTest, EachScanStartsAfresh) {
   files_.AddFile(kLogPath,
                  "07/05 23:15:03  Modem reports: CONNECT 14400/ARQ\r\n"
                  "07/05 23:15:05  EMSI: Example Board, Anytown\r\n"
-                 "07/05 23:15:05  1:234/5, D'Bridge 1.53\r\n");
+                 "07/05 23:15:05  1:234/5, D'Bridge 1.53\r\n"
+                 "07/05 23:15:20  File(s) requested: FIRST.ZIP\r\n");
   EXPECT_EQ(Scan(), -1);
+  EXPECT_EQ(counters_, (SpeedCounters{0, 0, 0, 0, 1, 0}));
+  // The first scan's call, as its request shows it.
+  EXPECT_NE(files_.Contents("DBFreq.log")
+                .find("07/05 23:15:05  Example Board         1:234/5"
+                      "           FIRST.ZIP         \r\n"),
+            std::string::npos);
   files_.AddFile("C:\\DB\\NEXT.LOG",
                  "07/05 23:20:30  File(s) requested: NODELIST.ZIP\r\n"
                  "07/05 23:19:58  Modem reports: CONNECT 2400\r\n");
