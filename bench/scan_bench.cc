@@ -196,6 +196,7 @@ void BM_ScanLog(benchmark::State& state) {
   roots['C' - 'A'] = BenchDir().string();
   auto files = CreateFileSystem(roots, BenchDir().string());
   testing::FixedClock clock(testing::SampleMoment());
+  const FoundLog log{.path = log_path, .missing = {}};
   SpeedCounters counters{};
   for (auto _ : state) {
     TextScreen screen;
@@ -203,9 +204,7 @@ void BM_ScanLog(benchmark::State& state) {
     BreakFlag break_flag;
     Console console(screen, terminal, break_flag);
     WindowKit kit(console);
-    CurrentCall call;
-    counters.fill(0);
-    ScanLog(kit, *files, clock, log_path, &call, &counters);
+    counters = ScanLog(kit, *files, clock, log);
     benchmark::DoNotOptimize(counters);
   }
   state.SetItemsProcessed(state.iterations() * kLines);

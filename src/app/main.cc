@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/program_state.h"
 #include "app/run.h"
 #include "base/exit_codes.h"
 #ifdef _WIN32
@@ -79,9 +78,8 @@ int main(int argc, char** argv) {
   trwk::Host host{*terminal,  *files,     *clock,
                   break_flag, &std::cerr, painter.get()};
   trwk::TextScreen screen;
-  trwk::ProgramState state;
   try {
-    return trwk::RunProgram(host, screen, state, line.run);
+    return trwk::RunProgram(host, screen, line.run);
   } catch (const std::exception& e) {
     terminal.reset();  // restores the terminal before the message
     std::fprintf(stderr, "tarnowick: %s\n", e.what());

@@ -1,6 +1,5 @@
 #include "app/run.h"
 
-#include <exception>
 #include <string>
 
 #include "app/answer_keys.h"
@@ -40,9 +39,13 @@ void ShowTitleScreen(WindowKit& kit) {
   kit.PutCentred(4, kYellow, kBlue, kTitleNotice);
 }
 
-void ConfigurationStep(WindowKit& kit, FileSystem& files, ProgramState& state,
-                       const RunOptions& options, AnswerKeys& answers) {
+// The record the run goes on with: the stored one, changed first when the
+// user asks; with none stored, the one the first-run dialog sets up.
+ConfigRecord ConfigurationStep(WindowKit& kit, FileSystem& files,
+                               std::string_view start_directory,
+                               const RunOptions& options, AnswerKeys& answers) {
   Console& console = kit.console();
+  ConfigRecord config;
   if (ConfigFileExists(files, kConfigFileName)) {
     kit.FillArea(1, 1, kScreenColumns, kScreenRows, kWhite, kBlue);
     DrawConfigHeader(kit);
@@ -51,10 +54,10 @@ void ConfigurationStep(WindowKit& kit, FileSystem& files, ProgramState& state,
     if (options.keep_config) answers.Answer(kKeepConfigAnswer);
     const uint8_t answer = console.ReadAnswerChar();
     if (answer == 'Y' || answer == 'y') {
-      ChangeConfiguration(kit, files, state.start_directory, &state.config);
+      ChangeConfiguration(kit, files, start_directory, &config);
     }
-    LoadConfig(files, &state.config);
-    return;
+    LoadConfig(files, &config);
+    return config;
   }
   DrawConfigHeader(kit);
   console.ConsoleWrite(
@@ -70,7 +73,8 @@ void ConfigurationStep(WindowKit& kit, FileSystem& files, ProgramState& state,
   console.Pause(4000);
   kit.FillArea(1, 4, kScreenColumns, kScreenRows, kWhite, kBlue);
   if (options.keep_config) answers.Answer(kTakeDefaultsAnswer);
-  FirstTimeSetup(kit, files, state.start_directory, &state.config);
+  FirstTimeSetup(kit, files, start_directory, &config);
+  return config;
 }
 
 // AnsiPath, "\" and AnsiFile; AnsiFile alone when AnsiPath is empty. The
@@ -108,44 +112,34 @@ void ExportExtras(Host& host, const TextScreen& screen, std::string_view ansi,
   }
 }
 
-void Sequence(Host& host, WindowKit& kit, ProgramState& state,
-              const RunOptions& options, AnswerKeys& answers) {
+// The directory the run started in, as DOS names it.
+std::string StartDirectory(FileSystem& files) {
+  std::string directory = files.CurrentDirectory();
+  if (directory.size() > kMaxPath) directory.resize(kMaxPath);
+  return directory;
+}
+
+void Sequence(Host& host, WindowKit& kit, std::string_view start_directory,
+              const RunOptions& options, AnswerKeys& answers,
+              RunChoices& chosen) {
   Console& console = kit.console();
   console.ClearScreen();
   ShowTitleScreen(kit);
-  state.start_directory = host.files.CurrentDirectory();
-  if (state.start_directory.size() > kMaxPath) {
-    state.start_directory.resize(kMaxPath);
-  }
   console.Pause(3000);
 
-  ConfigurationStep(kit, host.files, state, options, answers);
+  const ConfigRecord config =
+      ConfigurationStep(kit, host.files, start_directory, options, answers);
+  chosen.config = config;
 
-  std::string log_name;
   if (options.drive) answers.Answer(std::string(1, *options.drive) + "\r");
-  DrivePrompt(kit, host.clock, state.config.LogName(), &state.speed_counters,
-              &state.scan_root, &log_name);
-  SearchDirectory(host.files, log_name, &state.scan_root, &state.log_path);
-  try {
-    ScanLog(kit, host.files, host.clock, state.log_path, &state.current_call,
-            &state.speed_counters);
-  } catch (RunEnded& end) {
-    // The scan is given no log when the walk found none; the walk's
-    // drive and the name it looked for say more.
-    if (!end.failure.what.empty() && state.log_path.empty()) {
-      end.failure.what = "can't find " + log_name + ".log on drive";
-      end.failure.file = state.scan_root;
-    }
-    throw;
-  }
-  try {
-    ShowConnectionTotals(kit, state.speed_counters, &state.speed_percents);
-  } catch (RunEnded& end) {
-    if (!end.failure.what.empty()) end.failure.file = state.log_path;
-    throw;
-  }
-  DrawSpeedGraph(console, state.speed_percents, state.config.GraphChar());
-  const std::string target = AnsiTarget(state.config);
+  const LogSearch search = DrivePrompt(kit, host.clock, config.LogName());
+  chosen.search = search;
+  const FoundLog log = SearchDirectory(host.files, search);
+  const SpeedCounters counters = ScanLog(kit, host.files, host.clock, log);
+  const SpeedPercents percents = ShowConnectionTotals(kit, counters, log.path);
+
+  DrawSpeedGraph(console, percents, config.GraphChar());
+  const std::string target = AnsiTarget(config);
   const std::string ansi =
       ExportScreenToAnsi(console.screen(), host.files, target);
   ExportExtras(host, console.screen(), ansi, AnsiFileName(target), options);
@@ -155,20 +149,23 @@ void Sequence(Host& host, WindowKit& kit, ProgramState& state,
 
 }  // namespace
 
-int RunProgram(Host& host, TextScreen& screen, ProgramState& state,
-               const RunOptions& options) {
+int RunProgram(Host& host, TextScreen& screen, const RunOptions& options,
+               RunChoices* choices) {
   AnswerKeys answers(host.terminal);
   Console console(screen, answers, host.break_flag);
   WindowKit kit(console);
+  const std::string start_directory = StartDirectory(host.files);
+  RunChoices unwatched;
   RunEnded ended;
   try {
-    Sequence(host, kit, state, options, answers);
+    Sequence(host, kit, start_directory, options, answers,
+             choices != nullptr ? *choices : unwatched);
   } catch (const RunEnded& end) {
     ended = end;
   }
   host.terminal.Finish(screen, ended.trailer);
   const std::string line =
-      FailureLine(ended.failure, host.files, state.start_directory);
+      FailureLine(ended.failure, host.files, start_directory);
   if (host.errors != nullptr && !line.empty())
     *host.errors << line << std::flush;
   return ended.exit_code;

@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/program_state.h"
 #include "base/text_screen.h"
+#include "config/config_record.h"
+#include "loganalysis/log_search.h"
 #include "ports/ansi_painter.h"
 #include "ports/break_flag.h"
 #include "ports/clock.h"
@@ -50,13 +51,22 @@ struct RunOptions {
 // The notice on row 4 of the title screen.
 extern const std::string_view kTitleNotice;
 
+// What the user chose in a run's questions, for a caller that wants to
+// know (the tests): the record the configuration step settled on and the
+// search the drive prompt set out. Each stays empty when the run ended
+// before its question was answered.
+struct RunChoices {
+  std::optional<ConfigRecord> config;
+  std::optional<LogSearch> search;
+};
+
 // One whole run, from the title screen to the exit code. The terminal is
 // finished (screen left visible, modes restored, trailer written) before it
 // returns; after an abort or a run-time error, the plain line that says
-// what happened is then written to `host.errors`. `screen` and `state` are the
-// caller's, so that a test can read them afterwards.
-int RunProgram(Host& host, TextScreen& screen, ProgramState& state,
-               const RunOptions& options = {});
+// what happened is then written to `host.errors`. `screen` is the caller's,
+// so that a test can read it afterwards; so is `choices` when given.
+int RunProgram(Host& host, TextScreen& screen, const RunOptions& options = {},
+               RunChoices* choices = nullptr);
 
 }  // namespace trwk
 

@@ -27,11 +27,9 @@ void DrawSearchScreen(WindowKit& kit) {
 
 }  // namespace
 
-void DrivePrompt(WindowKit& kit, Clock& clock, std::string_view config_log_name,
-                 SpeedCounters* counters, std::string* scan_root,
-                 std::string* log_name) {
+LogSearch DrivePrompt(WindowKit& kit, Clock& clock,
+                      std::string_view config_log_name) {
   DrawSearchScreen(kit);
-  counters->fill(0);
   std::string answer;
   kit.PutCentred(6, kCyan, kBlue, DateText(clock));
   ReadField(kit, 17, 4, 1, kDrivePromptText, kBorderDoubleHorizontal, &answer);
@@ -43,12 +41,13 @@ void DrivePrompt(WindowKit& kit, Clock& clock, std::string_view config_log_name,
 
   // Whatever was typed is taken as the drive: a character that names no
   // drive simply gives a walk that finds nothing.
-  *scan_root = answer + ":\\";
-  if (scan_root->size() > kMaxPath) scan_root->resize(kMaxPath);
-  *log_name = config_log_name;
+  LogSearch search{.scan_root = answer + ":\\",
+                   .log_name = std::string(config_log_name)};
+  if (search.scan_root.size() > kMaxPath) search.scan_root.resize(kMaxPath);
 
   DrawSearchScreen(kit);
   kit.PutCentred(4, kCyan, kBlue, DateText(clock));
+  return search;
 }
 
 }  // namespace trwk

@@ -4,26 +4,38 @@
 #include <string>
 #include <string_view>
 
-#include "loganalysis/speed_counters.h"
+#include "base/run_end.h"
 #include "ports/clock.h"
 #include "ports/file_system.h"
 #include "screen/window_kit.h"
 
 namespace trwk {
 
-// The search screen and the drive question. Sets `scan_root` to the typed
-// drive and ":\", `log_name` to the name to search for (the configured
-// LogName), the counters to zero, and redraws the screen. An empty answer
-// ends the run with "Invalid Drive!  Program Aborting." (exit code 2).
-void DrivePrompt(WindowKit& kit, Clock& clock, std::string_view config_log_name,
-                 SpeedCounters* counters, std::string* scan_root,
-                 std::string* log_name);
+// Where the walk looks and what for.
+struct LogSearch {
+  std::string scan_root;  // the typed drive and ":\", at most kMaxPath
+  std::string log_name;   // the configured LogName, without ".log"
+  friend bool operator==(const LogSearch&, const LogSearch&) = default;
+};
 
-// Walks the directory `scan_root` (ending in "\") and all below it, setting
-// `log_path` to every file named log_name + ".log" it meets: the last wins.
-// `scan_root` is extended during the walk and holds its old text after it.
-void SearchDirectory(FileSystem& files, std::string_view log_name,
-                     std::string* scan_root, std::string* log_path);
+// What the walk found: the log's path, or none and why.
+struct FoundLog {
+  std::string path;  // the last match; empty when there is none
+  Failure missing;   // when there is none: what was sought, and where
+  bool found() const { return !path.empty(); }
+};
+
+// The search screen and the drive question: returns the typed drive and
+// ":\" as the root, with the configured log name, and redraws the screen.
+// An empty answer ends the run with "Invalid Drive!  Program Aborting."
+// (exit code 2).
+LogSearch DrivePrompt(WindowKit& kit, Clock& clock,
+                      std::string_view config_log_name);
+
+// Walks the directory `search.scan_root` (ending in "\") and all below it
+// for files named log_name + ".log": the last one met is the log. With none,
+// says "can't find <log_name>.log on drive" and the root.
+FoundLog SearchDirectory(FileSystem& files, const LogSearch& search);
 
 }  // namespace trwk
 

@@ -52,13 +52,12 @@ class LineCountOnScreen : public ScanProgress {
 
 }  // namespace
 
-void ScanLog(WindowKit& kit, FileSystem& files, Clock& clock,
-             std::string_view log_path, CurrentCall* call,
-             SpeedCounters* counters) {
-  if (log_path.empty()) {
-    AbortRun(kit, kCantFindLog, kExitLogNotFound,
-             {"can't find the log on the drive"});
+SpeedCounters ScanLog(WindowKit& kit, FileSystem& files, Clock& clock,
+                      const FoundLog& found) {
+  if (!found.found()) {
+    AbortRun(kit, kCantFindLog, kExitLogNotFound, found.missing);
   }
+  const std::string_view log_path = found.path;
 
   // DBFreq.log is made in any case; it stays empty when the log cannot be
   // opened. Only then is either failure reported.
@@ -79,9 +78,12 @@ void ScanLog(WindowKit& kit, FileSystem& files, Clock& clock,
   FreqLogWriter freq_log(files);
   LogReader reader(*log, place::kMailerLog, log_path);
   LineCountOnScreen progress(kit.console());
-  ScanLines(reader, call, counters, freq_log, progress);
+  CurrentCall call;
+  SpeedCounters counters{};
+  ScanLines(reader, &call, &counters, freq_log, progress);
   freq_log.Close();
   CheckFileOp(log->Close(), place::kMailerLog, place::kClose, log_path);
+  return counters;
 }
 
 }  // namespace trwk

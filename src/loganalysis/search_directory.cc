@@ -22,45 +22,57 @@ void CutTo(std::string* text, std::size_t size) {
   if (text->size() > size) text->resize(size);
 }
 
-}  // namespace
-
-void SearchDirectory(FileSystem& files, std::string_view log_name,
-                     std::string* scan_root, std::string* log_path) {
+// Searches `dir` (ending in "\") and all below it for `search_name`,
+// setting `log_path` to every match: the last wins. `dir` is the walk's
+// own text, extended for each directory below and cut back after it.
+void Walk(FileSystem& files, std::string_view search_name, std::string* dir,
+          std::string* log_path) {
   // A path that no longer fits in the find's text cannot be searched: cut
   // short, the text would name another directory (and a piece of a name as
   // its pattern), whose entries are not in this one. DOS paths never grow
   // so long; host names can.
-  if (scan_root->size() > kMaxPathText) return;
-
-  std::string search_name(log_name);
-  search_name += ".log";
-  CutTo(&search_name, kMaxSearchName);
+  if (dir->size() > kMaxPathText) return;
 
   DirEntry entry;
   // Ordinary files only: hidden and system files are not reported under
   // this mask. Every match replaces the one before.
-  for (auto found = Find(files, *scan_root, search_name, dos_attr::kArchive);
+  for (auto found = Find(files, *dir, search_name, dos_attr::kArchive);
        found->Next(&entry);) {
-    *log_path = *scan_root + entry.name;
+    *log_path = *dir + entry.name;
     CutTo(log_path, kMaxPath);
   }
 
   // Once the path alone fills the find's text, every directory below would
   // hand the find the very same text again, without end; so the walk goes
   // no deeper there.
-  const bool can_descend = scan_root->size() < kMaxPathText;
-  const std::size_t length = scan_root->size();
-  for (auto found = Find(files, *scan_root, "*.*", dos_attr::kDirectory);
+  const bool can_descend = dir->size() < kMaxPathText;
+  const std::size_t length = dir->size();
+  for (auto found = Find(files, *dir, "*.*", dos_attr::kDirectory);
        found->Next(&entry);) {
     if ((entry.attr & dos_attr::kDirectory) == 0) continue;
     if (entry.name == "." || entry.name == "..") continue;
     if (!can_descend) continue;
-    *scan_root += entry.name;
-    *scan_root += '\\';
-    CutTo(scan_root, kMaxPath);
-    SearchDirectory(files, log_name, scan_root, log_path);
-    scan_root->resize(length);
+    *dir += entry.name;
+    *dir += '\\';
+    CutTo(dir, kMaxPath);
+    Walk(files, search_name, dir, log_path);
+    dir->resize(length);
   }
+}
+
+}  // namespace
+
+FoundLog SearchDirectory(FileSystem& files, const LogSearch& search) {
+  std::string search_name = search.log_name + ".log";
+  CutTo(&search_name, kMaxSearchName);
+  std::string dir = search.scan_root;
+  FoundLog log;
+  Walk(files, search_name, &dir, &log.path);
+  if (!log.found()) {
+    log.missing = {"can't find " + search.log_name + ".log on drive",
+                   search.scan_root};
+  }
+  return log;
 }
 
 }  // namespace trwk

@@ -104,14 +104,15 @@ SpeedPercents ComputeSpeedPercents(const SpeedCounters& counters) {
   return percents;
 }
 
-void ShowConnectionTotals(WindowKit& kit, const SpeedCounters& counters,
-                          SpeedPercents* percents) {
+SpeedPercents ShowConnectionTotals(WindowKit& kit,
+                                   const SpeedCounters& counters,
+                                   std::string_view log_path) {
   const int64_t total = ConnectionTotal(counters);
   if (total == 0) {
     AbortRun(kit, "No connects found!  Program Aborting.", kExitNoConnects,
-             {"no connects found in the log"});
+             {"no connects found in the log", std::string(log_path)});
   }
-  *percents = ComputeSpeedPercents(counters);
+  const SpeedPercents percents = ComputeSpeedPercents(counters);
 
   kit.GrowFilledBox(1, 8, kScreenColumns, 14, kWhite, kBlue,
                     kBorderDoubleHorizontal);
@@ -131,7 +132,7 @@ void ShowConnectionTotals(WindowKit& kit, const SpeedCounters& counters,
     console.MoveCursor(kLayout[i].count_column, 12);
     console.ConsoleWrite(CountText(counters[i]));
     console.MoveCursor(kLayout[i].percent_column, 13);
-    console.ConsoleWriteNumber((*percents)[i].rounded, 3);
+    console.ConsoleWriteNumber(percents[i].rounded, 3);
     console.ConsoleWriteChar('%');
   }
 
@@ -150,6 +151,7 @@ void ShowConnectionTotals(WindowKit& kit, const SpeedCounters& counters,
   console.ConsoleWrite(total_text);
   console.ConsoleLineEnd();
   console.SetTextColour(kWhite);
+  return percents;
 }
 
 }  // namespace trwk

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "loganalysis/speed_counters.h"
 #include "screen/window_kit.h"
@@ -19,10 +20,12 @@ using SpeedPercents = std::array<SpeedShare, kSpeedCount>;
 // The shares of each speed; the total must not be 0.
 SpeedPercents ComputeSpeedPercents(const SpeedCounters& counters);
 
-// Draws the totals screen and sets `percents`; a total of 0 ends the run
-// with "No connects found!  Program Aborting." (exit code 4).
-void ShowConnectionTotals(WindowKit& kit, const SpeedCounters& counters,
-                          SpeedPercents* percents);
+// Draws the totals screen of the counts made in the log at `log_path` and
+// returns their shares; a total of 0 ends the run with "No connects found!
+// Program Aborting." (exit code 4), naming that log on standard error.
+SpeedPercents ShowConnectionTotals(WindowKit& kit,
+                                   const SpeedCounters& counters,
+                                   std::string_view log_path);
 
 }  // namespace trwk
 

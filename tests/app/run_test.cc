@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dosfs/host_files.h"
+#include "loganalysis/speed_counters.h"
 #include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_tree.h"
@@ -75,17 +76,29 @@ class LabelPainter : public AnsiPainter {
   std::string reason;  // why it fails, when it says
 };
 
+// The counts on the totals screen's row 12, each read from its column up
+// to the blank after it.
+SpeedCounters CountsShown(const TextScreen& screen) {
+  constexpr int kCountColumns[kSpeedCount] = {8, 18, 31, 44, 57, 72};
+  SpeedCounters counts{};
+  for (int i = 0; i < kSpeedCount; ++i) {
+    const std::string cells = CellText(screen, kCountColumns[i], 12, 9);
+    counts[i] = std::stoll(cells.substr(0, cells.find(' ')));
+  }
+  return counts;
+}
+
 class RunTest : public ::testing::Test {
  protected:
   RunTest() : clock_(testing::SampleMoment()) { Reset(); }
 
-  // A fresh tree, terminal and state for the next run.
+  // A fresh tree, terminal and choices for the next run.
   void Reset() {
     tree_ = std::make_unique<TempTree>();
     tree().MakeDir("node/MAIL");
     tree().MakeDir("work");
     terminal_ = RecordingTerminal();
-    state_ = ProgramState();
+    choices_ = RunChoices();
     errors_.str("");
   }
   TempTree& tree() { return *tree_; }
@@ -97,7 +110,7 @@ class RunTest : public ::testing::Test {
     roots['D' - 'A'] = tree().Path("work").string();
     files_ = CreateFileSystem(roots, tree().Path("work").string());
     Host host{terminal_, *files_, clock_, break_flag_, &errors_, &painter_};
-    return RunProgram(host, screen_, state_, options);
+    return RunProgram(host, screen_, options, &choices_);
   }
 
   // The screen as it stood at the n-th pause.
@@ -112,7 +125,7 @@ class RunTest : public ::testing::Test {
   BreakFlag break_flag_;
   std::unique_ptr<FileSystem> files_;
   TextScreen screen_;
-  ProgramState state_;
+  RunChoices choices_;
   std::ostringstream errors_;  // standard error
 };
 
@@ -167,7 +180,7 @@ TEST_F(RunTest, FirstRunShowsTheNoticeBoxThenTheSetupAndGoesOnToTheReport) {
 
   EXPECT_EQ(CellText(screen_, 34, 24, 12), "Program End.");
   EXPECT_EQ(screen_.At(34, 24).attr, 0x1E);
-  EXPECT_EQ(state_.speed_counters, (SpeedCounters{0, 0, 1, 0, 1, 0}));
+  EXPECT_EQ(CountsShown(screen_), (SpeedCounters{0, 0, 1, 0, 1, 0}));
   EXPECT_NE(tree().Read("work/DBFreq.log").find("NODELIST.ZIP"),
             std::string::npos);
 }
@@ -190,8 +203,9 @@ TEST_F(RunTest, ChangeQuestionAnswers) {
     if (c.changes) terminal_.Type("\rMAILER\r\r\r\ry\r");
     terminal_.Type("\x1b");
     EXPECT_EQ(Run(), 2);
-    EXPECT_EQ(state_.config.LogName(), c.changes ? "MAILER" : "Dbridge");
-    EXPECT_EQ(state_.config.AnsiPath(), "D:\\OUT");
+    ASSERT_TRUE(choices_.config.has_value());
+    EXPECT_EQ(choices_.config->LogName(), c.changes ? "MAILER" : "Dbridge");
+    EXPECT_EQ(choices_.config->AnsiPath(), "D:\\OUT");
   }
 }
 
@@ -416,7 +430,8 @@ TEST_F(RunTest, AnswersGivenAheadActAsTheirKeys) {
       terminal_.Type(run == 0 ? c.keys : c.same_as_keys);
       ASSERT_EQ(Run(run == 0 ? c.options : RunOptions{}), 0)
           << terminal_.trailer();
-      EXPECT_EQ(state_.scan_root, "C:\\");
+      ASSERT_TRUE(choices_.search.has_value());
+      EXPECT_EQ(choices_.search->scan_root, "C:\\");
       EXPECT_EQ(terminal_.keys_left(), run == 0 ? c.keys_left : 0);
       files[run][0] = tree().Read("work/TRWK.CFG");
       files[run][1] = tree().Read("work/DBFreq.log");
@@ -437,7 +452,8 @@ TEST_F(RunTest, AnswersGivenAheadAreShownInTheirQuestions) {
   options.keep_config = true;
   options.drive = 'Q';  // no such drive: no log is found
   EXPECT_EQ(Run(options), 1);
-  EXPECT_EQ(state_.scan_root, "Q:\\");
+  ASSERT_TRUE(choices_.search.has_value());
+  EXPECT_EQ(choices_.search->scan_root, "Q:\\");
   bool change_answered = false;
   bool drive_answered = false;
   for (const TextScreen& shown : terminal_.shown()) {

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "app/program_state.h"
 #include "app/run.h"
 #include "config/config_file.h"
 #include "config/dialogs.h"
@@ -38,7 +37,7 @@ class ConfigurationStepTest : public ::testing::Test {
  protected:
   int Run() {
     Host host{terminal_, fs_, clock_, break_flag_};
-    return RunProgram(host, screen_, state_);
+    return RunProgram(host, screen_, {}, &choices_);
   }
   // The screen when the first-run notice box had been up for its 4000 ms;
   // null when there was no such pause.
@@ -55,7 +54,7 @@ class ConfigurationStepTest : public ::testing::Test {
   FixedClock clock_{SampleMoment()};
   BreakFlag break_flag_;
   TextScreen screen_;
-  ProgramState state_;
+  RunChoices choices_;
 };
 
 TEST_F(ConfigurationStepTest, StoredFileAsksTheChangeQuestionAndLoads) {
@@ -76,7 +75,8 @@ TEST_F(ConfigurationStepTest, StoredFileAsksTheChangeQuestionAndLoads) {
   EXPECT_EQ(s.cursor_column(), 53);
   EXPECT_EQ(s.cursor_row(), 5);
   EXPECT_EQ(NoticeScreen(), nullptr);
-  EXPECT_EQ(state_.config.bytes(), StoredRecord().bytes());
+  ASSERT_TRUE(choices_.config.has_value());
+  EXPECT_EQ(choices_.config->bytes(), StoredRecord().bytes());
 }
 
 // Only an ordinary file counts; otherwise the first-run notice is shown and
@@ -92,10 +92,11 @@ TEST_F(ConfigurationStepTest, HiddenSystemOrDirectoryEntryIsAFirstRun) {
     BreakFlag break_flag;
     Host host{terminal, fs, clock_, break_flag};
     TextScreen screen;
-    ProgramState state;
-    EXPECT_EQ(RunProgram(host, screen, state), kEndOfKeys);
+    RunChoices choices;
+    EXPECT_EQ(RunProgram(host, screen, {}, &choices), kEndOfKeys);
     EXPECT_EQ(terminal.pauses().at(1), 4000);
-    EXPECT_EQ(state.config.LogName(), "Dbridge");
+    ASSERT_TRUE(choices.config.has_value());
+    EXPECT_EQ(choices.config->LogName(), "Dbridge");
   }
   // A directory of that name: the setup runs, and its save is refused.
   fs_.AddDirectory("TRWK.CFG");
@@ -133,9 +134,10 @@ TEST_F(ConfigurationStepTest, FirstRunShowsTheNoticeAndKeepsTheRecord) {
   EXPECT_EQ(CellText(*notice, 20, 8, 41),
             "\xd3" + std::string(39, '\xc4') + "\xbd");
 
-  EXPECT_EQ(state_.config.LogName(), "MAILER");
-  EXPECT_EQ(state_.config.AnsiPath(), "C:\\MAIL");
-  EXPECT_EQ(fs_.Contents("TRWK.CFG"), Image(state_.config));
+  ASSERT_TRUE(choices_.config.has_value());
+  EXPECT_EQ(choices_.config->LogName(), "MAILER");
+  EXPECT_EQ(choices_.config->AnsiPath(), "C:\\MAIL");
+  EXPECT_EQ(fs_.Contents("TRWK.CFG"), Image(*choices_.config));
 }
 
 // The stored file is loaded after the question whatever the answer, so a
@@ -177,8 +179,7 @@ TEST_F(ConfigurationStepTest, UnloadableFileEndsTheRun) {
     BreakFlag break_flag;
     Host host{terminal, fs, clock_, break_flag};
     TextScreen screen;
-    ProgramState state;
-    EXPECT_EQ(RunProgram(host, screen, state), c.exit_code);
+    EXPECT_EQ(RunProgram(host, screen), c.exit_code);
     EXPECT_EQ(terminal.trailer(), c.trailer);
     EXPECT_TRUE(terminal.finished());
   }

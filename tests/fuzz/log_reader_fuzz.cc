@@ -198,10 +198,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   trwk::Console console(screen, terminal, break_flag);
   trwk::WindowKit kit(console);
   trwk::testing::FixedClock clock(trwk::testing::SampleMoment());
-  CurrentCall scan_call;
-  SpeedCounters scan_counters{};
-  trwk::ScanLog(kit, files, clock, kLogPath, &scan_call, &scan_counters);
-  FUZZ_CHECK(scan_call == model_call);
+  const SpeedCounters scan_counters =
+      trwk::ScanLog(kit, files, clock, {.path = kLogPath, .missing = {}});
   FUZZ_CHECK(scan_counters == model_counters);
   FUZZ_CHECK(files.open_files() == 0);
 

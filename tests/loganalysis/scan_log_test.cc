@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "base/run_end.h"
-#include "screen/console.h"
-#include "screen/window_kit.h"
 #include "support/memory_file_system.h"
 #include "support/run_end_of.h"
+#include "support/screen_rig.h"
 #include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 
@@ -23,35 +23,35 @@ using Op = MemoryFileSystem::Op;
 
 constexpr char kLogPath[] = "C:\\DB\\DBRIDGE.LOG";
 
+// The log a walk found at `path`.
+FoundLog LogAt(std::string_view path) {
+  return {.path = std::string(path), .missing = {}};
+}
+
 // Scans on a blue screen with the console in white on blue, as the steps
 // before the scan leave it.
 class ScanLogTest : public ::testing::Test {
  protected:
-  ScanLogTest() : console_(screen_, terminal_, break_flag_), kit_(console_) {
-    kit_.FillArea(1, 1, 80, 25, 15, 1);
-    console_.set_current_attr(0x1F);
-  }
+  ScanLogTest() { rig_.WhiteOnBlue(); }
 
-  // The exit code of a run the scan ended, or -1 when it returned.
-  int Scan(std::string_view log_path = kLogPath) {
+  // The exit code of a run the scan ended, or -1 when it returned; the
+  // counts it returned go to `counters_`.
+  int Scan(const FoundLog& log = LogAt(kLogPath)) {
     const RunEnded end = testing::RunEndOf(
-        [&] { ScanLog(kit_, files_, clock_, log_path, &call_, &counters_); });
+        [&] { counters_ = ScanLog(rig_.kit, files_, clock_, log); });
     trailer_ = end.trailer;
+    failure_ = end.failure;
     return end.exit_code;
   }
 
-  std::string Row7() const { return RowText(screen_, 7); }
+  std::string Row7() const { return RowText(rig_.screen, 7); }
 
-  TextScreen screen_;
-  testing::ScriptedTerminal terminal_;
-  BreakFlag break_flag_;
-  Console console_;
-  WindowKit kit_;
+  testing::ScreenRig rig_;
   testing::FixedClock clock_{testing::SampleMoment()};
   MemoryFileSystem files_{"C:\\MAIL"};
-  CurrentCall call_;
-  SpeedCounters counters_{};
+  std::optional<SpeedCounters> counters_;  // none: the scan did not return
   std::string trailer_;
+  Failure failure_;
 };
 
 std::string Padded(std::string text) {
@@ -66,13 +66,40 @@ TEST_F(ScanLogTest, CountsLinesOnRowSeven) {
                  "07/05 23:15:05  1:234/5, D'Bridge 1.53\r\n");
   EXPECT_EQ(Scan(), -1);
   EXPECT_EQ(Row7(), Padded("Processing Line: 3"));
-  EXPECT_TRUE(RowAttrIs(screen_, 7, 1, 17, 0x13));  // cyan on blue
-  EXPECT_EQ(screen_.At(18, 7).attr, 0x1F);          // white on blue
-  EXPECT_EQ(console_.cursor_row(), 8);              // after the line end
-  EXPECT_EQ(console_.cursor_column(), 1);
+  EXPECT_TRUE(RowAttrIs(rig_.screen, 7, 1, 17, 0x13));  // cyan on blue
+  EXPECT_EQ(rig_.screen.At(18, 7).attr, 0x1F);          // white on blue
+  EXPECT_EQ(rig_.console.cursor_row(), 8);              // after the line end
+  EXPECT_EQ(rig_.console.cursor_column(), 1);
   EXPECT_EQ(counters_, (SpeedCounters{0, 0, 0, 0, 1, 0}));
-  EXPECT_EQ(call_, (CurrentCall{"07/05 23:15:05", "Example Board", "1:234/5"}));
   EXPECT_EQ(files_.open_files(), 0);
+}
+
+// Each scan counts from zero and follows its calls from none: nothing of
+// an earlier scan is carried into the next.
+TEST_F(ScanLogTest, EachScanStartsAfresh) {
+  files_.AddFile(kLogPath,
+                 "07/05 23:15:03  Modem reports: CONNECT 14400/ARQ\r\n"
+                 "07/05 23:15:05  EMSI: Example Board, Anytown\r\n"
+                 "07/05 23:15:05  1:234/5, D'Bridge 1.53\r\n"
+                 "07/05 23:15:20  File(s) requested: FIRST.ZIP\r\n");
+  EXPECT_EQ(Scan(), -1);
+  EXPECT_EQ(counters_, (SpeedCounters{0, 0, 0, 0, 1, 0}));
+  // The first scan's call, as its request shows it.
+  EXPECT_NE(files_.Contents("DBFreq.log")
+                .find("07/05 23:15:05  Example Board         1:234/5"
+                      "           FIRST.ZIP         \r\n"),
+            std::string::npos);
+  files_.AddFile("C:\\DB\\NEXT.LOG",
+                 "07/05 23:20:30  File(s) requested: NODELIST.ZIP\r\n"
+                 "07/05 23:19:58  Modem reports: CONNECT 2400\r\n");
+  EXPECT_EQ(Scan(LogAt("C:\\DB\\NEXT.LOG")), -1);
+  EXPECT_EQ(counters_, (SpeedCounters{0, 0, 1, 0, 0, 0}));
+  // The request comes before any caller is known: the record names none,
+  // not the first scan's caller.
+  const std::string record = std::string(42, ' ') + "NODELIST.ZIP      \r\n";
+  const std::string freq_log = files_.Contents("DBFreq.log");
+  ASSERT_GE(freq_log.size(), record.size());
+  EXPECT_EQ(freq_log.substr(freq_log.size() - record.size()), record);
 }
 
 TEST_F(ScanLogTest, TheCountIsWrittenAfterEachLinesRules) {
@@ -109,19 +136,24 @@ TEST_F(ScanLogTest, CountsStayExactBeyondSixteenBits) {
   EXPECT_EQ(Row7(), Padded("Processing Line: 40000"));
 }
 
-TEST_F(ScanLogTest, NoLogPathAbortsBeforeAnythingIsOpened) {
+TEST_F(ScanLogTest, NoLogAbortsBeforeAnythingIsOpened) {
   files_.AddFile("C:\\MAIL\\DBFreq.log", "an earlier run's records\r\n");
-  EXPECT_EQ(Scan(""), 1);
-  EXPECT_EQ(CellText(screen_, 23, 9, 35),
+  const FoundLog none{.path = "",
+                      .missing = {"can't find Dbridge.log on drive", "C:\\"}};
+  EXPECT_EQ(Scan(none), 1);
+  EXPECT_EQ(CellText(rig_.screen, 23, 9, 35),
             "Can't find log!.  Program Aborting.");
+  // Standard error tells what the walk looked for, and where.
+  EXPECT_EQ(failure_.what, "can't find Dbridge.log on drive");
+  EXPECT_EQ(failure_.file, "C:\\");
   EXPECT_EQ(files_.Contents("DBFreq.log"), "an earlier run's records\r\n");
   EXPECT_EQ(Row7(), std::string(80, ' '));
 }
 
 TEST_F(ScanLogTest, LogThatCannotBeOpenedLeavesAnEmptyFreqLog) {
   files_.AddFile("C:\\MAIL\\DBFreq.log", "an earlier run's records\r\n");
-  EXPECT_EQ(Scan("C:\\DB\\MISSING.LOG"), 1);
-  EXPECT_EQ(CellText(screen_, 23, 9, 35),
+  EXPECT_EQ(Scan(LogAt("C:\\DB\\MISSING.LOG")), 1);
+  EXPECT_EQ(CellText(rig_.screen, 23, 9, 35),
             "Can't find log!.  Program Aborting.");
   EXPECT_TRUE(files_.Exists("DBFreq.log"));
   EXPECT_EQ(files_.Contents("DBFreq.log"), "");
@@ -132,11 +164,12 @@ TEST_F(ScanLogTest, FreqLogThatCannotBeStartedAborts) {
     MemoryFileSystem files("C:\\MAIL");
     files.AddFile(kLogPath, "07/05 23:15:03  Modem reports: CONNECT 2400\r\n");
     files.FailNext(op, dos_error::kAccessDenied);
+    std::optional<SpeedCounters> counters;  // none: the scan did not return
     EXPECT_EQ(testing::RunEndOf([&] {
-                ScanLog(kit_, files, clock_, kLogPath, &call_, &counters_);
+                counters = ScanLog(rig_.kit, files, clock_, LogAt(kLogPath));
               }).exit_code,
               1);
-    EXPECT_EQ(counters_, SpeedCounters{});
+    EXPECT_FALSE(counters.has_value());
     EXPECT_EQ(files.open_files(), 0);  // the log was closed again
   }
 }

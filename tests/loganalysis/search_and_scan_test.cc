@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "dosfs/host_files.h"
 #include "loganalysis/log_search.h"
 #include "loganalysis/scan_log.h"
-#include "screen/console.h"
-#include "screen/window_kit.h"
 #include "support/run_end_of.h"
+#include "support/screen_rig.h"
 #include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_tree.h"
@@ -42,44 +42,38 @@ const std::string kLog =
 
 class SearchAndScanTest : public ::testing::Test {
  protected:
-  SearchAndScanTest()
-      : console_(screen_, terminal_, break_flag_), kit_(console_) {
+  SearchAndScanTest() {
     tree_.MakeDir("c");
     tree_.MakeDir("work");
     DriveRoots roots;
     roots['C' - 'A'] = tree_.Path("c").string();
     roots['D' - 'A'] = tree_.Path("work").string();
     files_ = CreateFileSystem(roots, tree_.Path("work").string());
-    // The configuration step leaves the console white on blue.
-    console_.SetTextBackground(1);
-    console_.SetTextColour(15);
+    rig_.WhiteOnBlue();  // as the configuration step leaves it
   }
 
   // The run's exit code when a step ended it, -1 when the scan returned.
+  // What each step returned is kept; a step that did not return leaves its
+  // item empty.
   int Run(std::string_view keys) {
-    terminal_.Type(keys);
-    return testing::RunEndOf([&] {
-             std::string log_name;
-             DrivePrompt(kit_, clock_, "Dbridge", &counters_, &scan_root_,
-                         &log_name);
-             SearchDirectory(*files_, log_name, &scan_root_, &log_path_);
-             ScanLog(kit_, *files_, clock_, log_path_, &call_, &counters_);
-           })
-        .exit_code;
+    rig_.terminal.Type(keys);
+    const RunEnded end = testing::RunEndOf([&] {
+      search_ = DrivePrompt(rig_.kit, clock_, "Dbridge");
+      log_ = SearchDirectory(*files_, *search_);
+      counters_ = ScanLog(rig_.kit, *files_, clock_, *log_);
+    });
+    failure_ = end.failure;
+    return end.exit_code;
   }
 
   testing::TempTree tree_;
   std::unique_ptr<FileSystem> files_;
-  TextScreen screen_;
-  testing::ScriptedTerminal terminal_;
-  BreakFlag break_flag_;
-  Console console_;
-  WindowKit kit_;
+  testing::ScreenRig rig_;
   testing::FixedClock clock_{testing::SampleMoment()};
-  SpeedCounters counters_{};
-  std::string scan_root_;
-  std::string log_path_;
-  CurrentCall call_;
+  std::optional<LogSearch> search_;
+  std::optional<FoundLog> log_;
+  std::optional<SpeedCounters> counters_;
+  Failure failure_;
 };
 
 TEST_F(SearchAndScanTest, ScreenAndFreqLog) {
@@ -88,21 +82,23 @@ TEST_F(SearchAndScanTest, ScreenAndFreqLog) {
   tree_.Write("c/DB/DBRIDGE.LOG", kLog);
   EXPECT_EQ(Run("c\r"), -1);
 
-  EXPECT_EQ(scan_root_, "c:\\");
-  EXPECT_EQ(log_path_, "c:\\DB\\DBRIDGE.LOG");
+  ASSERT_TRUE(search_.has_value());
+  EXPECT_EQ(search_->scan_root, "c:\\");
+  ASSERT_TRUE(log_.has_value());
+  EXPECT_EQ(log_->path, "c:\\DB\\DBRIDGE.LOG");
   EXPECT_EQ(counters_, (SpeedCounters{0, 0, 1, 0, 1, 0}));
-  EXPECT_EQ(call_, CurrentCall{});
 
-  EXPECT_EQ(RowText(screen_, 2),
+  EXPECT_EQ(RowText(rig_.screen, 2),
             "\xB3    -*- Tarnowick -*- v2.01b  Connect speed and file request "
             "log scanner      \xB3");
-  EXPECT_EQ(RowText(screen_, 4), std::string(29, ' ') + "Tuesday July 6, 1993" +
-                                     std::string(31, ' '));
-  EXPECT_EQ(RowText(screen_, 5), std::string(80, ' '));
-  EXPECT_EQ(RowText(screen_, 6), std::string(80, ' '));
-  EXPECT_EQ(CellText(screen_, 1, 7, 20), "Processing Line: 13 ");
-  EXPECT_TRUE(RowAttrIs(screen_, 7, 1, 17, 0x13));
-  EXPECT_TRUE(RowAttrIs(screen_, 7, 18, 80, 0x1F));
+  EXPECT_EQ(
+      RowText(rig_.screen, 4),
+      std::string(29, ' ') + "Tuesday July 6, 1993" + std::string(31, ' '));
+  EXPECT_EQ(RowText(rig_.screen, 5), std::string(80, ' '));
+  EXPECT_EQ(RowText(rig_.screen, 6), std::string(80, ' '));
+  EXPECT_EQ(CellText(rig_.screen, 1, 7, 20), "Processing Line: 13 ");
+  EXPECT_TRUE(RowAttrIs(rig_.screen, 7, 1, 17, 0x13));
+  EXPECT_TRUE(RowAttrIs(rig_.screen, 7, 18, 80, 0x1F));
 
   const std::string blank18(18, ' ');
   EXPECT_EQ(
@@ -125,12 +121,16 @@ TEST_F(SearchAndScanTest, NoLogOnTheDrive) {
   tree_.Write("c/DB/OTHER.LOG", kLog);
   tree_.Write("work/DBFreq.log", "an earlier run's records\r\n");
   EXPECT_EQ(Run("c\r"), 1);
-  EXPECT_EQ(log_path_, "");
-  EXPECT_EQ(CellText(screen_, 23, 9, 35),
+  ASSERT_TRUE(log_.has_value());
+  EXPECT_EQ(log_->path, "");
+  // Standard error tells the name sought and the drive as typed.
+  EXPECT_EQ(failure_.what, "can't find Dbridge.log on drive");
+  EXPECT_EQ(failure_.file, "c:\\");
+  EXPECT_EQ(CellText(rig_.screen, 23, 9, 35),
             "Can't find log!.  Program Aborting.");
   // The box lies over the search screen; the date on row 4 stays.
-  EXPECT_EQ(CellText(screen_, 30, 4, 20), "Tuesday July 6, 1993");
-  EXPECT_EQ(screen_.At(5, 8).ch, 0xD5);
+  EXPECT_EQ(CellText(rig_.screen, 30, 4, 20), "Tuesday July 6, 1993");
+  EXPECT_EQ(rig_.screen.At(5, 8).ch, 0xD5);
   EXPECT_EQ(tree_.Read("work/DBFreq.log"), "an earlier run's records\r\n");
 }
 
@@ -138,10 +138,11 @@ TEST_F(SearchAndScanTest, FreqLogThatCannotBeMade) {
   tree_.Write("c/DB/DBRIDGE.LOG", kLog);
   tree_.MakeDir("work/DBFreq.log");  // a directory stands in its way
   EXPECT_EQ(Run("C\r"), 1);
-  EXPECT_EQ(log_path_, "C:\\DB\\DBRIDGE.LOG");
-  EXPECT_EQ(CellText(screen_, 23, 9, 35),
+  ASSERT_TRUE(log_.has_value());
+  EXPECT_EQ(log_->path, "C:\\DB\\DBRIDGE.LOG");
+  EXPECT_EQ(CellText(rig_.screen, 23, 9, 35),
             "Can't find log!.  Program Aborting.");
-  EXPECT_EQ(counters_, SpeedCounters{});
+  EXPECT_FALSE(counters_.has_value());
 }
 
 }  // namespace

@@ -29,13 +29,19 @@ class SearchDirectoryTest : public ::testing::Test {
     tree_.Write("c/" + std::string(relative), "07/05 23:15:03  Log line\r\n");
   }
 
-  // LogPath after a walk of `root` for `log_name`.
+  // The log's path after a walk of `root` for `log_name`; "" when there is
+  // none, which the walk then says in words naming the root as given.
   std::string Walk(std::string_view log_name, std::string root = "C:\\") {
-    const std::string before = root;
-    std::string log_path;
-    SearchDirectory(*files_, log_name, &root, &log_path);
-    EXPECT_EQ(root, before) << "the walk must leave ScanRoot as it was";
-    return log_path;
+    const FoundLog log = SearchDirectory(
+        *files_, {.scan_root = root, .log_name = std::string(log_name)});
+    if (log.found()) {
+      EXPECT_EQ(log.missing.what, "");
+    } else {
+      EXPECT_EQ(log.missing.what,
+                "can't find " + std::string(log_name) + ".log on drive");
+      EXPECT_EQ(log.missing.file, root);
+    }
+    return log.path;
   }
 
   // The directories of C:\ in the order the host lists them.
@@ -132,11 +138,10 @@ TEST(SearchDirectoryLimitTest, TheWalkEndsWhereTheFindTextStopsGrowing) {
   // Below XY the find is handed deep + "X", which names the directory X.
   files.AddDirectory(deep + "X");
   files.AddFile(deep + "XY\\DBRIDGE.LOG", "");
-  std::string root = "C:\\";
-  std::string log_path;
-  SearchDirectory(files, "DBRIDGE", &root, &log_path);
-  EXPECT_EQ(log_path, "");
-  EXPECT_EQ(root, "C:\\");
+  const FoundLog log =
+      SearchDirectory(files, {.scan_root = "C:\\", .log_name = "DBRIDGE"});
+  EXPECT_EQ(log.path, "");
+  EXPECT_EQ(log.missing.file, "C:\\");
 }
 
 }  // namespace

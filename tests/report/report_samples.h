@@ -9,18 +9,20 @@
 
 #include "base/text_screen.h"
 #include "loganalysis/speed_counters.h"
-#include "report/report_desk.h"
 #include "report/speed_graph.h"
 #include "report/totals_screen.h"
+#include "support/screen_cells.h"
+#include "support/screen_rig.h"
 
 namespace trwk::testing {
 
 // The screen a normal run exports: the search screen's header as the drive
 // prompt redraws it, the scan's line count, the totals and the bars.
 inline TextScreen SampleReportScreen() {
-  ReportDesk desk;
-  WindowKit& kit = desk.kit;
-  Console& console = desk.console;
+  ScreenRig rig;
+  rig.WhiteOnBlue();
+  WindowKit& kit = rig.kit;
+  Console& console = rig.console;
   kit.DrawBox(1, 1, 80, 3, 6, 0, 4);
   kit.PutCentred(2, 14, 0,
                  "-*- Tarnowick -*- v2.01b  "
@@ -33,10 +35,10 @@ inline TextScreen SampleReportScreen() {
   console.ConsoleLineEnd();
 
   const SpeedCounters counts = {3, 41, 187, 96, 412, 268};
-  SpeedPercents percents{};
-  ShowConnectionTotals(kit, counts, &percents);
+  const SpeedPercents percents =
+      ShowConnectionTotals(kit, counts, "C:\\DB\\DBRIDGE.LOG");
   DrawSpeedGraph(console, percents, 178);
-  return desk.screen;
+  return rig.screen;
 }
 
 // Every cell a random character and attribute; characters in `avoid` are

@@ -5,14 +5,15 @@
 #include <array>
 #include <string>
 
-#include "report/report_desk.h"
+#include "support/screen_cells.h"
+#include "support/screen_rig.h"
 
 namespace trwk {
 namespace {
 
 using testing::PaintRun;
-using testing::ReportDesk;
 using testing::SameCells;
+using testing::ScreenRig;
 
 TEST(SpeedBucketTest, CountsStartedStepsOfFivePercent) {
   struct Case {
@@ -66,9 +67,10 @@ class BarsTest : public ::testing::TestWithParam<BarsCase> {};
 
 TEST_P(BarsTest, DrawsEachBarInItsColour) {
   const BarsCase& c = GetParam();
-  ReportDesk desk;
-  const TextScreen before = desk.screen;
-  DrawSpeedGraph(desk.console, PercentsOf(c.rounded), c.graph_char);
+  ScreenRig rig;
+  rig.WhiteOnBlue();
+  const TextScreen before = rig.screen;
+  DrawSpeedGraph(rig.console, PercentsOf(c.rounded), c.graph_char);
 
   // White, light grey, light green, yellow, light red, light cyan on blue.
   const uint8_t attrs[kSpeedCount] = {0x1F, 0x17, 0x1A, 0x1E, 0x1C, 0x1B};
@@ -76,10 +78,10 @@ TEST_P(BarsTest, DrawsEachBarInItsColour) {
   for (int i = 0; i < kSpeedCount; ++i) {
     PaintRun(expected, 11, 16 + i, attrs[i], c.bar_char, c.lengths[i]);
   }
-  EXPECT_TRUE(SameCells(expected, desk.screen));
-  EXPECT_EQ(desk.console.cursor_column(), 1);
-  EXPECT_EQ(desk.console.cursor_row(), 22);
-  EXPECT_EQ(desk.console.current_attr(), 0x1F);
+  EXPECT_TRUE(SameCells(expected, rig.screen));
+  EXPECT_EQ(rig.console.cursor_column(), 1);
+  EXPECT_EQ(rig.console.cursor_row(), 22);
+  EXPECT_EQ(rig.console.current_attr(), 0x1F);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,12 +128,13 @@ TEST(BarsControlCodeTest, ControlCodesActInsteadOfDrawing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.graph_char);
-    ReportDesk desk;
-    const TextScreen before = desk.screen;
-    DrawSpeedGraph(desk.console, PercentsOf(c.rounded), c.graph_char);
-    EXPECT_TRUE(SameCells(before, desk.screen));
-    EXPECT_EQ(desk.terminal.beeps(), c.beeps);
-    EXPECT_EQ(desk.console.cursor_row(), 22);
+    ScreenRig rig;
+    rig.WhiteOnBlue();
+    const TextScreen before = rig.screen;
+    DrawSpeedGraph(rig.console, PercentsOf(c.rounded), c.graph_char);
+    EXPECT_TRUE(SameCells(before, rig.screen));
+    EXPECT_EQ(rig.terminal.beeps(), c.beeps);
+    EXPECT_EQ(rig.console.cursor_row(), 22);
   }
 }
 

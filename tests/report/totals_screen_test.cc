@@ -5,13 +5,15 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "base/run_end.h"
 #include "report/ansi_export.h"
 #include "report/ansi_reader.h"
-#include "report/report_desk.h"
 #include "support/run_end_of.h"
+#include "support/screen_cells.h"
+#include "support/screen_rig.h"
 
 namespace trwk {
 namespace {
@@ -19,8 +21,11 @@ namespace {
 using testing::AnsiReader;
 using testing::Paint;
 using testing::PaintRun;
-using testing::ReportDesk;
 using testing::SameCells;
+using testing::ScreenRig;
+
+// The log the counts are said to come from.
+constexpr char kLogPath[] = "C:\\DB\\DBRIDGE.LOG";
 
 struct ShareCase {
   const char* name;
@@ -132,18 +137,19 @@ class TotalsScreenTest : public ::testing::TestWithParam<TotalsCase> {};
 
 TEST_P(TotalsScreenTest, DrawsEveryCellOfTheScreen) {
   const TotalsCase& c = GetParam();
-  ReportDesk desk;
-  SpeedPercents percents{};
-  ShowConnectionTotals(desk.kit, c.counts, &percents);
+  ScreenRig rig;
+  rig.WhiteOnBlue();
+  const SpeedPercents percents =
+      ShowConnectionTotals(rig.kit, c.counts, kLogPath);
 
-  EXPECT_TRUE(SameCells(ExpectedTotalsScreen(c), desk.screen));
+  EXPECT_TRUE(SameCells(ExpectedTotalsScreen(c), rig.screen));
   for (int i = 0; i < kSpeedCount; ++i) {
     EXPECT_EQ(percents[i].rounded, c.rounded[i]) << "speed " << i;
   }
-  EXPECT_EQ(desk.console.cursor_column(), 1);
-  EXPECT_EQ(desk.console.cursor_row(), c.cursor_row);
-  EXPECT_EQ(desk.console.current_attr(), kWhiteOnBlue);
-  EXPECT_GT(desk.terminal.animation_steps(), 0) << "the box grows";
+  EXPECT_EQ(rig.console.cursor_column(), 1);
+  EXPECT_EQ(rig.console.cursor_row(), c.cursor_row);
+  EXPECT_EQ(rig.console.current_attr(), kWhiteOnBlue);
+  EXPECT_GT(rig.terminal.animation_steps(), 0) << "the box grows";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -258,11 +264,11 @@ TEST(TotalsScreenTest, BulletinHoldsLargeTotalsInTheirRows) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row7_end);
-    ReportDesk desk;
-    SpeedPercents percents{};
-    ShowConnectionTotals(desk.kit, {0, 0, 0, 0, 0, c.count}, &percents);
+    ScreenRig rig;
+    rig.WhiteOnBlue();
+    ShowConnectionTotals(rig.kit, {0, 0, 0, 0, 0, c.count}, kLogPath);
     const AnsiReader::Page page =
-        AnsiReader::Read(EncodeScreenToAnsi(desk.screen));
+        AnsiReader::Read(EncodeScreenToAnsi(rig.screen));
     ASSERT_EQ(page.problem, "");
     ASSERT_EQ(page.rows.size(), 25u);
     auto text = [&page](int column, int row, std::size_t length) {
@@ -283,16 +289,20 @@ TEST(TotalsScreenTest, BulletinHoldsLargeTotalsInTheirRows) {
 }
 
 TEST(TotalsScreenAbortTest, NoConnectionsAbortsBeforeDrawing) {
-  ReportDesk desk;
-  SpeedPercents percents{};
-  percents[0].rounded = 77;  // must stay as it was
-  const RunEnded end = testing::RunEndOf(
-      [&] { ShowConnectionTotals(desk.kit, SpeedCounters{}, &percents); });
+  ScreenRig rig;
+  rig.WhiteOnBlue();
+  std::optional<SpeedPercents> percents;  // none: the step did not return
+  const RunEnded end = testing::RunEndOf([&] {
+    percents = ShowConnectionTotals(rig.kit, SpeedCounters{}, kLogPath);
+  });
   EXPECT_EQ(end.trailer, "");
   EXPECT_EQ(end.exit_code, 4);
-  EXPECT_EQ(percents[0].rounded, 77);
-  EXPECT_EQ(desk.terminal.pauses(), std::vector<int>{3000});
-  EXPECT_EQ(desk.terminal.animation_steps(), 0) << "no totals box";
+  EXPECT_FALSE(percents.has_value());
+  // Standard error names the log that was counted.
+  EXPECT_EQ(end.failure.what, "no connects found in the log");
+  EXPECT_EQ(end.failure.file, kLogPath);
+  EXPECT_EQ(rig.terminal.pauses(), std::vector<int>{3000});
+  EXPECT_EQ(rig.terminal.animation_steps(), 0) << "no totals box";
 
   // Only the abort box is on the blank screen.
   TextScreen expected;
@@ -307,7 +317,7 @@ TEST(TotalsScreenAbortTest, NoConnectionsAbortsBeforeDrawing) {
   PaintRun(expected, 6, 10, grey_on_black, 205, 69);
   Paint(expected, 75, 10, grey_on_black, "\xbe");
   Paint(expected, 22, 9, 0xF4, "No connects found!  Program Aborting.");
-  EXPECT_TRUE(SameCells(expected, desk.screen));
+  EXPECT_TRUE(SameCells(expected, rig.screen));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "base/run_end.h"
 #include "support/run_end_of.h"
+#include "support/screen_rig.h"
 #include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 
@@ -19,15 +20,16 @@ using testing::ScriptedTerminal;
 
 class ConsoleTest : public ::testing::Test {
  protected:
-  ConsoleTest() : console_(screen_, terminal_, break_flag_) {
+  ConsoleTest() {
     console_.SetTextBackground(1);
     console_.SetTextColour(15);
   }
 
-  TextScreen screen_;
-  ScriptedTerminal terminal_;
-  BreakFlag break_flag_;
-  Console console_;
+  testing::ScreenRig rig_;
+  TextScreen& screen_ = rig_.screen;
+  testing::RecordingTerminal& terminal_ = rig_.terminal;
+  BreakFlag& break_flag_ = rig_.break_flag;
+  Console& console_ = rig_.console;
 };
 
 TEST(ConsoleStartTest, CurrentAttrIsTheCellUnderTheCursorWithoutBlink) {

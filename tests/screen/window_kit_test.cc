@@ -4,26 +4,24 @@
 
 #include <string>
 
+#include "support/screen_rig.h"
 #include "support/screen_text.h"
-#include "support/scripted_terminal.h"
 
 namespace trwk {
 namespace {
 
 using testing::CellText;
-using testing::ScriptedTerminal;
+using testing::ScreenRig;
 
 class WindowKitTest : public ::testing::Test {
  protected:
-  WindowKitTest() : console_(screen_, terminal_, break_flag_), kit_(console_) {
-    kit_.FillArea(1, 1, 80, 25, 15, 1);
-  }
+  WindowKitTest() { kit_.FillArea(1, 1, 80, 25, 15, 1); }
 
-  TextScreen screen_;
-  ScriptedTerminal terminal_;
-  BreakFlag break_flag_;
-  Console console_;
-  WindowKit kit_;
+  ScreenRig rig_;
+  TextScreen& screen_ = rig_.screen;
+  testing::RecordingTerminal& terminal_ = rig_.terminal;
+  Console& console_ = rig_.console;
+  WindowKit& kit_ = rig_.kit;
 };
 
 TEST(ColourAttrTest, IsUnmasked) {
@@ -105,19 +103,13 @@ TEST_F(WindowKitTest, BoxStylesThreeAndFour) {
 }
 
 TEST_F(WindowKitTest, GrowFilledBoxEndsAsDrawFilledBoxAndIsSeenGrowing) {
-  TextScreen expected_screen;
-  {
-    ScriptedTerminal t;
-    BreakFlag f;
-    Console c(expected_screen, t, f);
-    WindowKit k(c);
-    k.FillArea(1, 1, 80, 25, 15, 1);
-    k.PutText(1, 1, 14, 1, "under");
-    k.DrawFilledBox(1, 8, 80, 14, 15, 1, 4);
-  }
+  ScreenRig expected;
+  expected.kit.FillArea(1, 1, 80, 25, 15, 1);
+  expected.kit.PutText(1, 1, 14, 1, "under");
+  expected.kit.DrawFilledBox(1, 8, 80, 14, 15, 1, 4);
   kit_.PutText(1, 1, 14, 1, "under");
   kit_.GrowFilledBox(1, 8, 80, 14, 15, 1, 4);
-  EXPECT_EQ(screen_.cells(), expected_screen.cells());
+  EXPECT_EQ(screen_.cells(), expected.screen.cells());
   EXPECT_GT(terminal_.animation_steps(), 1);
 }
 
@@ -151,10 +143,10 @@ TEST_F(WindowKitTest, CursorShapes) {
 
 TEST(ExtendedKeyCodeTest, WholeTable) {
   for (int s = 0; s < 256; ++s) {
-    const bool kept = s == 15 || (s >= 16 && s <= 25) ||
-                      (s >= 30 && s <= 38) || (s >= 44 && s <= 50) ||
-                      (s >= 59 && s <= 68) || (s >= 71 && s <= 73) ||
-                      s == 75 || s == 77 || (s >= 79 && s <= 140);
+    const bool kept = s == 15 || (s >= 16 && s <= 25) || (s >= 30 && s <= 38) ||
+                      (s >= 44 && s <= 50) || (s >= 59 && s <= 68) ||
+                      (s >= 71 && s <= 73) || s == 75 || s == 77 ||
+                      (s >= 79 && s <= 140);
     SCOPED_TRACE(s);
     if (!kept) {
       EXPECT_EQ(ExtendedKeyCode(s), -1);
@@ -167,9 +159,9 @@ TEST(ExtendedKeyCodeTest, WholeTable) {
   struct Named {
     uint8_t scan;
     int code;
-  } named[] = {{scan::kHome, 199}, {scan::kUp, 200},   {scan::kPgUp, 201},
+  } named[] = {{scan::kHome, 199}, {scan::kUp, 200},    {scan::kPgUp, 201},
                {scan::kLeft, 203}, {scan::kRight, 205}, {scan::kEnd, 207},
-               {scan::kDown, 208}, {scan::kPgDn, 209}, {scan::kIns, 210},
+               {scan::kDown, 208}, {scan::kPgDn, 209},  {scan::kIns, 210},
                {scan::kDel, 211},  {scan::kAltD, 160}};
   for (const Named& n : named) EXPECT_EQ(ExtendedKeyCode(n.scan), n.code);
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/colours.h"
 #include "base/key_event.h"
 #include "base/text_screen.h"
 #include "ports/break_flag.h"
@@ -34,8 +35,19 @@ class RecordingTerminal : public ScriptedTerminal {
   std::vector<TextScreen> screens_at_keys_;
 };
 
-// A console and window kit over a scripted terminal.
+// A console and window kit over a scripted terminal: the one setup of
+// every test that draws through them.
 struct ScreenRig {
+  // Leaves the screen as the configuration step leaves it for the steps
+  // after it: every cell blank in white on blue, and the console writing
+  // white on blue.
+  ScreenRig& WhiteOnBlue() {
+    kit.FillArea(1, 1, kScreenColumns, kScreenRows, kWhite, kBlue);
+    console.SetTextBackground(kBlue);
+    console.SetTextColour(kWhite);
+    return *this;
+  }
+
   RecordingTerminal terminal;
   BreakFlag break_flag;
   TextScreen screen;

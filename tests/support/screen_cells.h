@@ -1,5 +1,5 @@
-#ifndef TARNOWICK_TESTS_REPORT_REPORT_DESK_H_
-#define TARNOWICK_TESTS_REPORT_REPORT_DESK_H_
+#ifndef TARNOWICK_TESTS_SUPPORT_SCREEN_CELLS_H_
+#define TARNOWICK_TESTS_SUPPORT_SCREEN_CELLS_H_
 
 #include <gtest/gtest.h>
 
@@ -9,31 +9,8 @@
 #include <string_view>
 
 #include "base/text_screen.h"
-#include "loganalysis/speed_counters.h"
-#include "ports/break_flag.h"
-#include "report/speed_graph.h"
-#include "report/totals_screen.h"
-#include "screen/console.h"
-#include "screen/window_kit.h"
-#include "support/scripted_terminal.h"
 
 namespace trwk::testing {
-
-// A screen with its console and window kit, left as the log scan leaves
-// it: every cell blank in white on blue, CurrentAttr white on blue.
-struct ReportDesk {
-  ReportDesk() {
-    kit.FillArea(1, 1, 80, 25, 15, 1);
-    console.SetTextBackground(1);
-    console.SetTextColour(15);
-  }
-
-  TextScreen screen;
-  ScriptedTerminal terminal;
-  BreakFlag break_flag;
-  Console console{screen, terminal, break_flag};
-  WindowKit kit{console};
-};
 
 // Writes `text` straight into `screen` from (column, row) in `attr`, for
 // building expected screens by hand.
@@ -74,4 +51,4 @@ inline ::testing::AssertionResult SameCells(const TextScreen& expected,
 
 }  // namespace trwk::testing
 
-#endif  // TARNOWICK_TESTS_REPORT_REPORT_DESK_H_
+#endif  // TARNOWICK_TESTS_SUPPORT_SCREEN_CELLS_H_
