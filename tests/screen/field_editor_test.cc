@@ -271,7 +271,17 @@ INSTANTIATE_TEST_SUITE_P(
                  .text = "ab",
                  .cursor = 3,
                  .insert = false,
-                 .tones = 5}),
+                 .tones = 5},
+        EditCase{
+            .what = "dropped scan codes never reach the field",
+            .length = 8,
+            .value = "ab",
+            .keys = {KeyEvent::Scan(3), KeyEvent::Scan(14), KeyEvent::Scan(141),
+                     KeyEvent::Scan(166), KeyEvent::Scan(140)},
+            .text = "ab",
+            .cursor = 3,
+            .insert = false,
+            .tones = 1}),
     [](const ::testing::TestParamInfo<EditCase>& p) {
       return "Case" + std::to_string(p.index);
     });
