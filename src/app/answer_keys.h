@@ -20,6 +20,7 @@ class AnswerKeys : public Terminal {
 
   // Typed text: each byte an ordinary key, "\r" is Enter.
   void Answer(std::string_view keys);
+  // Keys as they are, named keys among them.
   void Answer(std::span<const KeyEvent> keys);
 
   void ScreenChanged(const TextScreen& screen) override {

@@ -70,7 +70,8 @@ class FieldEdit {
   const std::string& work() const { return work_; }
 
  private:
-  // Each returns false when the key cancels the field.
+  // Act, MouseAction and OrdinaryKey give false when the key cancels the
+  // field; no extended key cancels it.
   bool Act(const KeyEvent& key) {
     switch (key.kind) {
       case KeyEvent::Kind::kChar:
