@@ -10,6 +10,10 @@ void AnswerKeys::Answer(std::string_view keys) {
   }
 }
 
+void AnswerKeys::Answer(std::span<const KeyEvent> keys) {
+  answers_.insert(answers_.end(), keys.begin(), keys.end());
+}
+
 KeyEvent AnswerKeys::ReadKey(const TextScreen& screen) {
   if (answers_.empty()) return terminal_.ReadKey(screen);
   terminal_.ShowNow(screen);

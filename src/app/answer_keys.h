@@ -2,6 +2,7 @@
 #define TARNOWICK_APP_ANSWER_KEYS_H_
 
 #include <deque>
+#include <span>
 #include <string_view>
 
 #include "base/key_event.h"
@@ -19,6 +20,8 @@ class AnswerKeys : public Terminal {
 
   // Typed text: each byte an ordinary key, "\r" is Enter.
   void Answer(std::string_view keys);
+  // Keys as they are, named keys among them.
+  void Answer(std::span<const KeyEvent> keys);
 
   void ScreenChanged(const TextScreen& screen) override {
     terminal_.ScreenChanged(screen);

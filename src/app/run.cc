@@ -27,11 +27,6 @@ const std::string_view kTitleNotice =
 
 namespace {
 
-// The keys that --keep-config types: N to the change question; Enter at
-// each of the first run's four questions, then Y and Enter to confirm.
-constexpr std::string_view kKeepConfigAnswer = "N\r";
-constexpr std::string_view kTakeDefaultsAnswer = "\r\r\r\rY\r";
-
 void ShowTitleScreen(WindowKit& kit) {
   kit.FillArea(1, 1, kScreenColumns, kScreenRows, kWhite, kBlue);
   kit.DrawBox(1, 1, kScreenColumns, 3, kBrown, kBlack, kBorderDoubleHorizontal);
@@ -51,7 +46,7 @@ ConfigRecord ConfigurationStep(WindowKit& kit, FileSystem& files,
     DrawConfigHeader(kit);
     console.ConsoleWrite(
         "Would you like to change your configuration? (y/N): ");
-    if (options.keep_config) answers.Answer(kKeepConfigAnswer);
+    if (options.keep_config) answers.Answer(DeclineChangeKeys());
     const uint8_t answer = console.ReadAnswerChar();
     if (answer == 'Y' || answer == 'y') {
       ChangeConfiguration(kit, files, start_directory, &config);
@@ -72,7 +67,7 @@ ConfigRecord ConfigurationStep(WindowKit& kit, FileSystem& files,
   console.ConsoleLineEnd();
   console.Pause(4000);
   kit.FillArea(1, 4, kScreenColumns, kScreenRows, kWhite, kBlue);
-  if (options.keep_config) answers.Answer(kTakeDefaultsAnswer);
+  if (options.keep_config) answers.Answer(TakeDefaultsKeys());
   FirstTimeSetup(kit, files, start_directory, &config);
   return config;
 }

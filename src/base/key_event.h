@@ -22,8 +22,28 @@ struct KeyEvent {
   static constexpr KeyEvent Mouse(uint8_t code) { return {Kind::kMouse, code}; }
   static constexpr KeyEvent Break() { return {Kind::kBreak, 0}; }
   static constexpr KeyEvent EndOfInput() { return {Kind::kEndOfInput, 0}; }
+
+  constexpr bool IsChar(uint8_t c) const {
+    return kind == Kind::kChar && value == c;
+  }
+  constexpr bool IsMouse(uint8_t code) const {
+    return kind == Kind::kMouse && value == code;
+  }
+
   friend constexpr bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
+
+// Codes of the ordinary keys the program knows by name.
+namespace ascii {
+inline constexpr uint8_t kCtrlA = 1;
+inline constexpr uint8_t kCtrlD = 4;
+inline constexpr uint8_t kCtrlF = 6;
+inline constexpr uint8_t kBackspace = 8;
+inline constexpr uint8_t kEnter = 13;
+inline constexpr uint8_t kCtrlS = 19;
+inline constexpr uint8_t kEsc = 27;
+inline constexpr uint8_t kBlank = 32;  // the first printable code
+}  // namespace ascii
 
 // Scan codes of the extended keys the program knows by name.
 namespace scan {
@@ -38,11 +58,11 @@ inline constexpr uint8_t kDown = 80;
 inline constexpr uint8_t kPgDn = 81;
 inline constexpr uint8_t kIns = 82;
 inline constexpr uint8_t kDel = 83;
-inline constexpr uint8_t kAltD =
-    32;  // Alt+letter gives the letter key's scan code
+// Alt+letter gives the letter key's scan code.
+inline constexpr uint8_t kAltD = 32;
 }  // namespace scan
 
-// Mouse key codes as ReadKeyCode gives them.
+// Mouse actions, by the key codes the PC's mouse-aware key reader gives.
 namespace mouse {
 inline constexpr uint8_t kUp = 128;
 inline constexpr uint8_t kDown = 129;

@@ -1,10 +1,13 @@
 #include "config/dialogs.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/colours.h"
+#include "base/key_event.h"
 #include "base/text_screen.h"
 #include "config/config_file.h"
 #include "screen/console.h"
@@ -56,6 +59,35 @@ struct Answers {
   std::string file;
 };
 
+// One question of a cycle: its field's place and width, its prompt, the
+// answer it edits, and whether that answer is cleared before it is asked.
+struct Question {
+  int column;
+  int row;
+  int length;
+  std::string_view prompt;
+  std::string Answers::*answer;
+  bool asked_afresh;
+};
+
+constexpr Question kQuestions[] = {
+    {4, 5, 8,
+     "What is your name for the D'Bridge log (Default is Dbridge)===> ",
+     &Answers::log_name, true},
+    {9, 9, 3, "What graphic character would you like (Default is 178)===> ",
+     &Answers::graph_char, true},
+    {0, 13, 20, "Path for .ANS output file (Default: Current Dir.)===> ",
+     &Answers::path, false},
+    {3, 17, 12, "Filename and .EXT for output file (Default: TRWK.ANS)===> ",
+     &Answers::file, false},
+};
+
+// The confirmation that ends the cycles, in either case.
+constexpr uint8_t kYes = 'Y';
+constexpr uint8_t kYesLower = 'y';
+// The change question's default answer.
+constexpr uint8_t kNo = 'N';
+
 void SetAnswer(std::string* answer, std::string_view text) {
   answer->assign(text.substr(0, std::min(text.size(), kAnswerCapacity)));
 }
@@ -73,34 +105,23 @@ std::string_view AnsiPathDefault(std::string_view start_directory) {
              : std::string_view();
 }
 
-// One cycle of the four questions. GraphChar is set at once from each
-// graph-character answer.
+// One cycle of the questions; an empty answer takes its default. GraphChar
+// is set at once from each graph-character answer.
 void AskQuestions(WindowKit& kit, std::string_view path_default,
                   Answers* answers, ConfigRecord* record) {
   kit.FillArea(1, 4, kScreenColumns, kScreenRows, kWhite, kBlue);
-
-  answers->log_name.clear();
-  ReadField(kit, 4, 5, 8,
-            "What is your name for the D'Bridge log (Default is Dbridge)===> ",
-            kFrameStyle, &answers->log_name);
-  DefaultIfEmpty(&answers->log_name, kDefaultLogName);
-
-  answers->graph_char.clear();
-  ReadField(kit, 9, 9, 3,
-            "What graphic character would you like (Default is 178)===> ",
-            kFrameStyle, &answers->graph_char);
-  DefaultIfEmpty(&answers->graph_char, kDefaultGraphChar);
-  record->SetGraphChar(ParseGraphChar(answers->graph_char));
-
-  ReadField(kit, 0, 13, 20,
-            "Path for .ANS output file (Default: Current Dir.)===> ",
-            kFrameStyle, &answers->path);
-  DefaultIfEmpty(&answers->path, path_default);
-
-  ReadField(kit, 3, 17, 12,
-            "Filename and .EXT for output file (Default: TRWK.ANS)===> ",
-            kFrameStyle, &answers->file);
-  DefaultIfEmpty(&answers->file, kDefaultAnsiFile);
+  const Answers defaults{
+      std::string(kDefaultLogName), std::string(kDefaultGraphChar),
+      std::string(path_default), std::string(kDefaultAnsiFile)};
+  for (const Question& q : kQuestions) {
+    std::string& answer = answers->*q.answer;
+    if (q.asked_afresh) answer.clear();
+    ReadField(kit, q.column, q.row, q.length, q.prompt, kFrameStyle, &answer);
+    DefaultIfEmpty(&answer, defaults.*q.answer);
+    if (q.answer == &Answers::graph_char) {
+      record->SetGraphChar(ParseGraphChar(answer));
+    }
+  }
 }
 
 // Cycles until the answer to `question` is Y or y, then stores the answers
@@ -116,7 +137,7 @@ void AskUntilConfirmedAndSave(WindowKit& kit, FileSystem& files,
     console.MoveCursor(22, 24);
     console.ConsoleWrite(question);
     const uint8_t confirm = console.ReadAnswerChar();
-    if (confirm == 'Y' || confirm == 'y') break;
+    if (confirm == kYes || confirm == kYesLower) break;
   }
   record->SetLogName(answers.log_name);
   record->SetAnsiPath(answers.path);
@@ -164,6 +185,20 @@ void ShowStoredSettings(Console& console, std::string_view start_directory,
 }
 
 }  // namespace
+
+std::vector<KeyEvent> DeclineChangeKeys() {
+  return {KeyEvent::Char(kNo), KeyEvent::Char(ascii::kEnter)};
+}
+
+std::vector<KeyEvent> TakeDefaultsKeys() {
+  std::vector<KeyEvent> keys;
+  for (std::size_t i = 0; i < std::size(kQuestions); ++i) {
+    keys.push_back(KeyEvent::Char(ascii::kEnter));
+  }
+  keys.push_back(KeyEvent::Char(kYes));
+  keys.push_back(KeyEvent::Char(ascii::kEnter));
+  return keys;
+}
 
 void DrawConfigHeader(WindowKit& kit) {
   kit.PutCentred(1, kYellow, kBlue, kConfigBanner);

@@ -2,7 +2,9 @@
 #define TARNOWICK_CONFIG_DIALOGS_H_
 
 #include <string_view>
+#include <vector>
 
+#include "base/key_event.h"
 #include "config/config_record.h"
 #include "ports/file_system.h"
 #include "screen/window_kit.h"
@@ -20,6 +22,13 @@ void FirstTimeSetup(WindowKit& kit, FileSystem& files,
 void ChangeConfiguration(WindowKit& kit, FileSystem& files,
                          std::string_view start_directory,
                          ConfigRecord* record);
+
+// Keys that take the dialogs' defaults, typed ahead where the user is not
+// to be asked. DeclineChangeKeys answers the change question with its
+// default, No. TakeDefaultsKeys answers each of FirstTimeSetup's questions
+// with Enter (its default) and confirms the answers with Yes.
+std::vector<KeyEvent> DeclineChangeKeys();
+std::vector<KeyEvent> TakeDefaultsKeys();
 
 // The 82-character notice line under the configuration banner (PutCentred
 // shows its first 80 characters).

@@ -11,6 +11,12 @@ namespace trwk {
 namespace {
 constexpr std::size_t kMaxLineLength = 126;
 constexpr uint8_t kBlank = ' ';
+
+// The control codes that writing acts on instead of storing.
+constexpr uint8_t kBell = 7;
+constexpr uint8_t kStepBack = 8;
+constexpr uint8_t kLineFeed = 10;
+constexpr uint8_t kCarriageReturn = 13;
 }  // namespace
 
 Console::Console(TextScreen& screen, Terminal& terminal, BreakFlag& break_flag)
@@ -68,18 +74,18 @@ void Console::NextRow() {
 
 void Console::PutByte(uint8_t ch) {
   switch (ch) {
-    case 7:
+    case kBell:
       terminal_.Beep();
       return;
-    case 8:
+    case kStepBack:
       if (screen_.cursor_column() > 1) {
         screen_.set_cursor(screen_.cursor_column() - 1, screen_.cursor_row());
       }
       return;
-    case 10:
+    case kLineFeed:
       NextRow();
       return;
-    case 13:
+    case kCarriageReturn:
       screen_.set_cursor(1, screen_.cursor_row());
       return;
     default:
@@ -105,7 +111,8 @@ void Console::PutText(std::string_view text) {
     bool plain = true;
     for (char c : text) {
       const auto b = static_cast<uint8_t>(c);
-      if (b == 7 || b == 8 || b == 10 || b == 13) {
+      if (b == kBell || b == kStepBack || b == kLineFeed ||
+          b == kCarriageReturn) {
         plain = false;
         break;
       }
@@ -167,67 +174,76 @@ void Console::ConsoleWriteNumber(int64_t value, int width) {
 
 void Console::ConsoleLineEnd() {
   CheckBreak();
-  PutByte(13);
-  PutByte(10);
+  PutByte(kCarriageReturn);
+  PutByte(kLineFeed);
   terminal_.ScreenChanged(screen_);
+}
+
+KeyEvent Console::ReadKey() {
+  for (;;) {
+    CheckBreak();
+    const KeyEvent key = terminal_.ReadKey(screen_);
+    if (key.kind == KeyEvent::Kind::kBreak ||
+        key.kind == KeyEvent::Kind::kEndOfInput) {
+      // Acted on as a Ctrl-Break from the keyboard: the check at the top of
+      // the loop ends the run.
+      break_flag_.Set();
+      continue;
+    }
+    return key;
+  }
 }
 
 std::string Console::ReadLine() {
   std::string line;
-  for (;;) {
-    CheckBreak();
-    KeyEvent key = terminal_.ReadKey(screen_);
-    if (key.kind == KeyEvent::Kind::kBreak ||
-        key.kind == KeyEvent::Kind::kEndOfInput) {
-      break_flag_.Set();
-      continue;
+  auto echo_erase = [this](std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      PutByte(kStepBack);
+      PutByte(kBlank);
+      PutByte(kStepBack);
     }
+  };
+  auto take = [this, &line](uint8_t ch) {
+    if (line.size() >= kMaxLineLength) return;
+    line.push_back(static_cast<char>(ch));
+    PutByte(ch);
+  };
+  for (;;) {
+    const KeyEvent key = ReadKey();
     if (key.kind != KeyEvent::Kind::kChar) continue;  // extended keys, mouse
-    const uint8_t c = key.value;
-    auto echo_erase = [this](std::size_t count) {
-      for (std::size_t i = 0; i < count; ++i) {
-        PutByte(8);
-        PutByte(kBlank);
-        PutByte(8);
-      }
-    };
-    auto take = [this, &line](uint8_t ch) {
-      if (line.size() >= kMaxLineLength) return;
-      line.push_back(static_cast<char>(ch));
-      PutByte(ch);
-    };
-    switch (c) {
-      case 13:
+    switch (key.value) {
+      case ascii::kEnter:
         previous_line_ = line;
-        PutByte(13);
-        PutByte(10);
+        PutByte(kCarriageReturn);
+        PutByte(kLineFeed);
         terminal_.ScreenChanged(screen_);
         return line;
-      case 8:   // Backspace
-      case 19:  // Ctrl-S
+      case ascii::kBackspace:
+      case ascii::kCtrlS:
         if (!line.empty()) {
           line.pop_back();
           echo_erase(1);
         }
         break;
-      case 27:  // Esc
-      case 1:   // Ctrl-A
+      case ascii::kEsc:
+      case ascii::kCtrlA:
         echo_erase(line.size());
         line.clear();
         break;
-      case 4:  // Ctrl-D: one character of the previous line
+      case ascii::kCtrlD:  // one character of the previous line
         if (line.size() < previous_line_.size()) {
           take(static_cast<uint8_t>(previous_line_[line.size()]));
         }
         break;
-      case 6:  // Ctrl-F: all that remains of the previous line
+      case ascii::kCtrlF:  // all that remains of the previous line
         while (line.size() < previous_line_.size() &&
                line.size() < kMaxLineLength) {
           take(static_cast<uint8_t>(previous_line_[line.size()]));
         }
         break;
       default:
-        if (c >= 32) take(c);  // other control keys and Ctrl-Z are ignored
+        // Other control keys and Ctrl-Z are ignored.
+        if (key.value >= ascii::kBlank) take(key.value);
         break;
     }
     terminal_.ScreenChanged(screen_);
@@ -236,7 +252,7 @@ std::string Console::ReadLine() {
 
 uint8_t Console::ReadAnswerChar() {
   std::string line = ReadLine();
-  return line.empty() ? 13 : static_cast<uint8_t>(line[0]);
+  return line.empty() ? ascii::kEnter : static_cast<uint8_t>(line[0]);
 }
 
 void Console::WaitForEnter() { ReadLine(); }

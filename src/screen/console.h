@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/key_event.h"
 #include "base/text_screen.h"
 #include "ports/break_flag.h"
 
@@ -32,7 +33,12 @@ class Console {
   void ConsoleWriteNumber(int64_t value, int width = 0);
   void ConsoleLineEnd();
 
-  // Reads one line; its first character, or 13 for an empty line.
+  // Waits for the next key or mouse action: an ordinary key, an extended key
+  // or a mouse action. Ctrl-C, Ctrl-Break and the end of the input are not
+  // given back: each ends the run here as a pending Ctrl-Break does.
+  KeyEvent ReadKey();
+
+  // Reads one line; its first character, or Enter's code for an empty line.
   uint8_t ReadAnswerChar();
   // Reads one line and drops it.
   void WaitForEnter();

@@ -24,18 +24,13 @@ constexpr std::size_t kMaxPrompt = 80;
 // so the cursor arithmetic below always has a cell to stand on.
 int FieldWidth(int length) { return std::clamp(length, 1, kScreenColumns); }
 
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kEsc = 27;
-
-// Extended key codes: 128 plus the scan code.
-constexpr uint8_t kHomeCode = 128 + scan::kHome;
-constexpr uint8_t kLeftCode = 128 + scan::kLeft;
-constexpr uint8_t kRightCode = 128 + scan::kRight;
-constexpr uint8_t kEndCode = 128 + scan::kEnd;
-constexpr uint8_t kInsCode = 128 + scan::kIns;
-constexpr uint8_t kDelCode = 128 + scan::kDel;
-constexpr uint8_t kAltDCode = 128 + scan::kAltD;
+// Enter and the mouse's left button accept the field. So does an ordinary
+// key of code 133 (typed on the numeric keypad): the PC's key reader gives
+// the left button that same code.
+bool Accepts(const KeyEvent& key) {
+  return key.IsChar(ascii::kEnter) || key.IsMouse(mouse::kLeftButton) ||
+         key.IsChar(mouse::kLeftButton);
+}
 
 // The text padded with PadChar to the field's width. A longer text (a
 // cancelled call on a value longer than the field) is cut at the field's
@@ -66,37 +61,50 @@ class FieldEdit {
     kit_.LineCursor();
     Redraw();
     for (;;) {
-      const uint8_t code = kit_.ReadKeyCode();
-      if (code == kEnter || code == mouse::kLeftButton) return true;
-      const bool go_on =
-          kit_.LastKeyExtended() ? ExtendedKey(code) : OrdinaryKey(code);
-      if (!go_on) return false;
+      const KeyEvent key = kit_.ReadKey();
+      if (Accepts(key)) return true;
+      if (!Act(key)) return false;
     }
   }
 
   const std::string& work() const { return work_; }
 
  private:
-  // Each returns false when the key cancels the field.
-  bool ExtendedKey(uint8_t code) {
-    switch (code) {
-      case kRightCode:
-      case mouse::kRight:
-        if (cursor_ < length_ && cursor_ <= work_.size()) MoveTo(cursor_ + 1);
+  // Act, MouseAction and OrdinaryKey give false when the key cancels the
+  // field; no extended key cancels it.
+  bool Act(const KeyEvent& key) {
+    switch (key.kind) {
+      case KeyEvent::Kind::kChar:
+        return OrdinaryKey(key.value);
+      case KeyEvent::Kind::kScan:
+        ExtendedKey(key.value);
+        return true;
+      case KeyEvent::Kind::kMouse:
+        return MouseAction(key.value);
+      case KeyEvent::Kind::kBreak:
+      case KeyEvent::Kind::kEndOfInput:
+        break;  // the console's key reader ends the run on these
+    }
+    return true;
+  }
+
+  void ExtendedKey(uint8_t scan_code) {
+    switch (scan_code) {
+      case scan::kRight:
+        StepRight();
         break;
-      case kLeftCode:
-      case mouse::kLeft:
-        if (cursor_ > 1) MoveTo(cursor_ - 1);
+      case scan::kLeft:
+        StepLeft();
         break;
-      case kHomeCode:
+      case scan::kHome:
         MoveTo(1);
         break;
-      case kEndCode:
+      case scan::kEnd:
         if (cursor_ < length_) {
           MoveTo(work_.size() < length_ ? work_.size() + 1 : length_);
         }
         break;
-      case kInsCode:
+      case scan::kIns:
         insert_ = !insert_;
         if (insert_) {
           kit_.BlockCursor();
@@ -104,16 +112,30 @@ class FieldEdit {
           kit_.LineCursor();
         }
         break;
-      case kDelCode:
+      case scan::kDel:
         if (cursor_ <= work_.size()) {
           work_.erase(cursor_ - 1, 1);
           Redraw();
         }
         break;
-      case kAltDCode:
+      case scan::kAltD:
         work_.clear();
         cursor_ = 1;
         Redraw();
+        break;
+      default:
+        ErrorTone(kit_.console());
+        break;
+    }
+  }
+
+  bool MouseAction(uint8_t action) {
+    switch (action) {
+      case mouse::kRight:
+        StepRight();
+        break;
+      case mouse::kLeft:
+        StepLeft();
         break;
       case mouse::kRightButton:
         return false;
@@ -128,18 +150,26 @@ class FieldEdit {
   }
 
   bool OrdinaryKey(uint8_t code) {
-    if (code == kEsc) return false;
-    if (code == kBackspace) {
+    if (code == ascii::kEsc) return false;
+    if (code == ascii::kBackspace) {
       if (cursor_ > 1) {
         --cursor_;
         work_.erase(cursor_ - 1, 1);
         Redraw();
       }
-    } else if (code >= 32) {
+    } else if (code >= ascii::kBlank) {
       Type(static_cast<char>(code));
     }
     // Other control codes are dropped without a tone.
     return true;
+  }
+
+  void StepRight() {
+    if (cursor_ < length_ && cursor_ <= work_.size()) MoveTo(cursor_ + 1);
+  }
+
+  void StepLeft() {
+    if (cursor_ > 1) MoveTo(cursor_ - 1);
   }
 
   void Type(char ch) {

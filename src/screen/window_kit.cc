@@ -141,38 +141,19 @@ void WindowKit::BlockCursor() { SetCursorShape(4, 7); }
 
 void WindowKit::LineCursor() { SetCursorShape(6, 7); }
 
-int ExtendedKeyCode(int s) {
-  if (s == 15 || (s >= 16 && s <= 25) || (s >= 30 && s <= 38) ||
-      (s >= 44 && s <= 50) || (s >= 59 && s <= 68) || (s >= 71 && s <= 73) ||
-      s == 75 || s == 77 || (s >= 79 && s <= 127)) {
-    return (128 + s) % 256;
-  }
-  if (s >= 128 && s <= 140) return s + 6;
-  return -1;
+bool KeyReaderKeeps(uint8_t s) {
+  return s == 15 || (s >= 16 && s <= 25) || (s >= 30 && s <= 38) ||
+         (s >= 44 && s <= 50) || (s >= 59 && s <= 68) || (s >= 71 && s <= 73) ||
+         s == 75 || s == 77 || (s >= 79 && s <= 140);
 }
 
-uint8_t WindowKit::ReadKeyCode() {
+KeyEvent WindowKit::ReadKey() {
   for (;;) {
-    console_.CheckBreak();
-    const KeyEvent key = console_.terminal().ReadKey(screen());
-    switch (key.kind) {
-      case KeyEvent::Kind::kChar:
-        last_key_extended_ = false;
-        return key.value;
-      case KeyEvent::Kind::kScan: {
-        const int code = ExtendedKeyCode(key.value);
-        if (code < 0) continue;  // dropped; the next key is awaited
-        last_key_extended_ = true;
-        return static_cast<uint8_t>(code);
-      }
-      case KeyEvent::Kind::kMouse:
-        last_key_extended_ = true;
-        return key.value;
-      case KeyEvent::Kind::kBreak:
-      case KeyEvent::Kind::kEndOfInput:
-        console_.break_flag().Set();
-        continue;
+    const KeyEvent key = console_.ReadKey();
+    if (key.kind == KeyEvent::Kind::kScan && !KeyReaderKeeps(key.value)) {
+      continue;
     }
+    return key;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/key_event.h"
 #include "base/text_screen.h"
 #include "screen/console.h"
 
@@ -49,9 +50,10 @@ class WindowKit {
   void BlockCursor();
   void LineCursor();
 
-  // Waits for a key and gives its 8-bit code; see LastKeyExtended.
-  uint8_t ReadKeyCode();
-  bool LastKeyExtended() const { return last_key_extended_; }
+  // Waits for a key or mouse action through the console's key reader;
+  // extended keys that the PC's key reader drops (KeyReaderKeeps) are
+  // skipped and the next key awaited.
+  KeyEvent ReadKey();
 
   Console& console() { return console_; }
 
@@ -59,12 +61,12 @@ class WindowKit {
   TextScreen& screen() { return console_.screen(); }
 
   Console& console_;
-  bool last_key_extended_ = false;
 };
 
-// The key code of an extended key with scan code s, or -1 when the key is
-// dropped.
-int ExtendedKeyCode(int scan_code);
+// Whether the PC's key reader gives the extended key with this scan code;
+// it drops the others, among them Ctrl-@ (3) and the Ctrl and Alt cursor
+// and editing keys (141 to 166).
+bool KeyReaderKeeps(uint8_t scan_code);
 
 }  // namespace trwk
 

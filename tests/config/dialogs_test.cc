@@ -81,6 +81,32 @@ TEST_F(DialogTest, EnterEverywhereSavesTheDefaults) {
   EXPECT_EQ(rig_.terminal.keys_left(), 0u);
 }
 
+// The keys the dialog names as taking its defaults answer every question
+// and the confirmation, no more, no fewer: an empty answer to each field,
+// each field's default kept, and the answers confirmed once.
+TEST_F(DialogTest, TakeDefaultsKeysAnswerEveryQuestionAndConfirm) {
+  rig_.terminal.PressAll(TakeDefaultsKeys());
+  RunFirstTime("C:\\MAIL");
+
+  EXPECT_EQ(record_.LogName(), "Dbridge");
+  EXPECT_EQ(record_.GraphChar(), 178);
+  EXPECT_EQ(record_.AnsiPath(), "C:\\MAIL");
+  EXPECT_EQ(record_.AnsiFile(), "TRWK.ANS");
+  EXPECT_EQ(FileImage(fs_), Image(record_));
+  EXPECT_EQ(rig_.terminal.keys_left(), 0u);
+  // The confirmation is echoed after its question.
+  EXPECT_EQ(CellText(rig_.screen, 22, 24, 34),
+            "Are all entries correct? (Y/N)?: Y");
+}
+
+TEST_F(DialogTest, DeclineChangeKeysAnswerNoInOneLine) {
+  rig_.terminal.PressAll(DeclineChangeKeys());
+  rig_.terminal.Type("rest");
+  const uint8_t answer = rig_.console.ReadAnswerChar();
+  EXPECT_EQ(answer, 'N');
+  EXPECT_EQ(rig_.terminal.keys_left(), 4u) << "one line, ended by Enter";
+}
+
 TEST_F(DialogTest, DrawsHeaderPromptsAndQuestion) {
   Type("Dbridge\r178\rC:\\DB\rTRWK.ANS\rY\r");
   RunFirstTime("C:\\MAIL");

@@ -1,5 +1,5 @@
 // The terminal input decoder on any byte stream, followed through the mouse
-// translation and the window kit's key codes as the interactive terminal
+// translation and the window kit's key reader as the interactive terminal
 // does.
 //
 // The first input byte is a pause mark: wherever it stands in the rest,
@@ -8,9 +8,9 @@
 //
 // Properties:
 //  - every event is a key (char, scan code or break), a mouse report or the
-//    end of the input; a scan code either has a key code or is one of those
-//    the PC's key reader drops too; mouse reports give only the mouse codes
-//    128 to 133;
+//    end of the input; a scan code is either kept by the key reader or one
+//    of those the PC's key reader drops too; mouse reports give only the mouse
+//    codes 128 to 133;
 //  - the first byte of an event alone decides ordinary keys: Ctrl-C is a
 //    break, DEL and ^H are Backspace, other ASCII is itself; Char 0 never
 //    comes (the PC gives Ctrl-@ as an extended key);
@@ -112,11 +112,10 @@ void CheckKey(const KeyEvent& key) {
       FUZZ_CHECK(key.value != 0);
       return;
     case KeyEvent::Kind::kScan:
-      // A scan code the key reader turns into a key code, or one it drops
-      // as the PC's key reader does: Ctrl-@ (3) and the Ctrl and Alt
-      // cursor and editing keys (141 to 166). Any other would be a key
-      // lost for no reason.
-      FUZZ_CHECK(trwk::ExtendedKeyCode(key.value) >= 0 || key.value == 3 ||
+      // A scan code the key reader keeps, or one it drops as the PC's key
+      // reader does: Ctrl-@ (3) and the Ctrl and Alt cursor and editing
+      // keys (141 to 166). Any other would be a key lost for no reason.
+      FUZZ_CHECK(trwk::KeyReaderKeeps(key.value) || key.value == 3 ||
                  (key.value >= 141 && key.value <= 166));
       return;
     case KeyEvent::Kind::kBreak:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,22 @@ struct EditCase {
   bool insert;
   int tones;
 };
+
+// Each case is named by what it shows: "insert in the middle" prints as
+// InsertInTheMiddle. The test discovery puts this in place of the case's
+// index in the test's name, and a failure report shows it.
+void PrintTo(const EditCase& c, std::ostream* os) {
+  bool word_start = true;
+  for (const char* p = c.what; *p != '\0'; ++p) {
+    const auto ch = static_cast<unsigned char>(*p);
+    if (!std::isalnum(ch)) {
+      word_start = true;
+      continue;
+    }
+    *os << static_cast<char>(word_start ? std::toupper(ch) : ch);
+    word_start = false;
+  }
+}
 
 class EditKeysTest : public ::testing::TestWithParam<EditCase> {};
 
@@ -271,10 +289,17 @@ INSTANTIATE_TEST_SUITE_P(
                  .text = "ab",
                  .cursor = 3,
                  .insert = false,
-                 .tones = 5}),
-    [](const ::testing::TestParamInfo<EditCase>& p) {
-      return "Case" + std::to_string(p.index);
-    });
+                 .tones = 5},
+        EditCase{
+            .what = "dropped scan codes never reach the field",
+            .length = 8,
+            .value = "ab",
+            .keys = {KeyEvent::Scan(3), KeyEvent::Scan(14), KeyEvent::Scan(141),
+                     KeyEvent::Scan(166), KeyEvent::Scan(140)},
+            .text = "ab",
+            .cursor = 3,
+            .insert = false,
+            .tones = 1}));
 
 // --- How a field ends
 // ---------------------------------------------------------

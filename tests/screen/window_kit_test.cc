@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "base/exit_codes.h"
+#include "base/run_end.h"
+#include "support/run_end_of.h"
 #include "support/screen_rig.h"
 #include "support/screen_text.h"
 
@@ -20,6 +23,7 @@ class WindowKitTest : public ::testing::Test {
   ScreenRig rig_;
   TextScreen& screen_ = rig_.screen;
   testing::RecordingTerminal& terminal_ = rig_.terminal;
+  BreakFlag& break_flag_ = rig_.break_flag;
   Console& console_ = rig_.console;
   WindowKit& kit_ = rig_.kit;
 };
@@ -141,44 +145,64 @@ TEST_F(WindowKitTest, CursorShapes) {
   EXPECT_EQ(info.row, 4);
 }
 
-TEST(ExtendedKeyCodeTest, WholeTable) {
+// Every scan code: the kit's key reader gives the extended key, or drops it
+// and waits for the next key as the PC's key reader does.
+TEST_F(WindowKitTest, ReadKeyKeepsOrDropsEachScanCode) {
   for (int s = 0; s < 256; ++s) {
     const bool kept = s == 15 || (s >= 16 && s <= 25) || (s >= 30 && s <= 38) ||
                       (s >= 44 && s <= 50) || (s >= 59 && s <= 68) ||
                       (s >= 71 && s <= 73) || s == 75 || s == 77 ||
                       (s >= 79 && s <= 140);
     SCOPED_TRACE(s);
-    if (!kept) {
-      EXPECT_EQ(ExtendedKeyCode(s), -1);
-    } else if (s <= 127) {
-      EXPECT_EQ(ExtendedKeyCode(s), 128 + s);
+    EXPECT_EQ(KeyReaderKeeps(static_cast<uint8_t>(s)), kept);
+    terminal_.PressScan(static_cast<uint8_t>(s));
+    terminal_.Type("z");
+    const KeyEvent first = kit_.ReadKey();
+    if (kept) {
+      EXPECT_EQ(first, KeyEvent::Scan(static_cast<uint8_t>(s)));
+      EXPECT_EQ(kit_.ReadKey(), KeyEvent::Char('z'));
     } else {
-      EXPECT_EQ(ExtendedKeyCode(s), s + 6);
+      EXPECT_EQ(first, KeyEvent::Char('z'));
     }
+    EXPECT_EQ(terminal_.keys_left(), 0u);
   }
+  // The keys the program knows by name are the PC's scan codes, all kept.
   struct Named {
     uint8_t scan;
     int code;
-  } named[] = {{scan::kHome, 199}, {scan::kUp, 200},    {scan::kPgUp, 201},
-               {scan::kLeft, 203}, {scan::kRight, 205}, {scan::kEnd, 207},
-               {scan::kDown, 208}, {scan::kPgDn, 209},  {scan::kIns, 210},
-               {scan::kDel, 211},  {scan::kAltD, 160}};
-  for (const Named& n : named) EXPECT_EQ(ExtendedKeyCode(n.scan), n.code);
+  } named[] = {{scan::kHome, 71}, {scan::kUp, 72},    {scan::kPgUp, 73},
+               {scan::kLeft, 75}, {scan::kRight, 77}, {scan::kEnd, 79},
+               {scan::kDown, 80}, {scan::kPgDn, 81},  {scan::kIns, 82},
+               {scan::kDel, 83},  {scan::kAltD, 32}};
+  for (const Named& n : named) {
+    EXPECT_EQ(n.scan, n.code);
+    EXPECT_TRUE(KeyReaderKeeps(n.scan)) << n.code;
+  }
 }
 
-TEST_F(WindowKitTest, ReadKeyCodeKindsAndDroppedKeys) {
+TEST_F(WindowKitTest, ReadKeyKindsAndDroppedKeys) {
   terminal_.Type("a");
-  terminal_.PressScan(14);  // no code: dropped, the next key is awaited
+  terminal_.PressScan(14);  // dropped, the next key is awaited
   terminal_.PressScan(scan::kDel);
   terminal_.Press(KeyEvent::Mouse(mouse::kRightButton));
   terminal_.Press(KeyEvent::Char(133));
-  struct Expect {
-    uint8_t code;
-    bool extended;
-  } expected[] = {{'a', false}, {211, true}, {132, true}, {133, false}};
-  for (const Expect& e : expected) {
-    EXPECT_EQ(kit_.ReadKeyCode(), e.code);
-    EXPECT_EQ(kit_.LastKeyExtended(), e.extended);
+  const KeyEvent expected[] = {KeyEvent::Char('a'), KeyEvent::Scan(scan::kDel),
+                               KeyEvent::Mouse(mouse::kRightButton),
+                               KeyEvent::Char(133)};
+  for (const KeyEvent& e : expected) EXPECT_EQ(kit_.ReadKey(), e);
+}
+
+// Ctrl-C and the end of the input end the run at the kit's key read as at
+// the console's, with "^C" and exit code 255.
+TEST_F(WindowKitTest, ReadKeyEndsTheRunOnBreakAndEndOfInput) {
+  for (KeyEvent key : {KeyEvent::Break(), KeyEvent::EndOfInput()}) {
+    terminal_.Press(key);
+    terminal_.Type("typed ahead");
+    const RunEnded end = testing::RunEndOf([&] { kit_.ReadKey(); });
+    EXPECT_EQ(end.exit_code, kExitBreak);
+    EXPECT_EQ(end.trailer, "^C\r\n");
+    EXPECT_EQ(terminal_.keys_left(), 0u) << "the keyboard buffer is emptied";
+    break_flag_.Clear();
   }
 }
 
