@@ -54,10 +54,10 @@ enum class Room {
 // One way the write fails.
 struct WholeFileFailure {
   const char* name;
-  bool missing_directory;  // written into a directory that does not exist
-  uint8_t old_attr;        // the old file's attributes
-  MemoryFileSystem::Op op;
-  int error;  // injected into the next `op`; 0: nothing injected
+  bool missing_directory;   // written into a directory that does not exist
+  uint8_t old_attr;         // the old file's attributes
+  MemoryFileSystem::Op op;  // the operation that fails
+  int error;                // injected into the next `op`; 0: nothing injected
   Room room;
   int exit_code;
   const char* trailer;  // SSSS: the output's segment
