@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/run_end.h"
+#include "ports/whole_file.h"
 
 namespace trwk {
 
@@ -32,15 +33,11 @@ void LoadConfig(FileSystem& files, ConfigRecord* record) {
 }
 
 void SaveConfig(FileSystem& files, const ConfigRecord& record) {
-  std::unique_ptr<DosFile> file;
-  CheckFileOp(files.Create(kConfigFileName, &file), place::kConfigFile,
-              place::kCreate, kConfigFileName);
   const auto& image = record.bytes();
-  CheckFileOp(file->Write(std::string_view(
-                  reinterpret_cast<const char*>(image.data()), image.size())),
-              place::kConfigFile, place::kWrite, kConfigFileName);
-  CheckFileOp(file->Close(), place::kConfigFile, place::kClose,
-              kConfigFileName);
+  WriteWholeFile(files, kConfigFileName,
+                 std::string_view(reinterpret_cast<const char*>(image.data()),
+                                  image.size()),
+                 WholeFilePlacesOf(place::kConfigFile));
 }
 
 }  // namespace trwk

@@ -1,10 +1,9 @@
 #include "report/ansi_export.h"
 
-#include <memory>
-
 #include "base/colours.h"
 #include "base/limits.h"
 #include "base/run_end.h"
+#include "ports/whole_file.h"
 #include "report/ansi_colours.h"
 
 namespace trwk {
@@ -80,11 +79,7 @@ std::string ExportScreenToAnsi(const TextScreen& screen, FileSystem& files,
                                std::string_view file_name) {
   file_name = AnsiFileName(file_name);
   std::string bytes = EncodeScreenToAnsi(screen);
-  std::unique_ptr<DosFile> file;
-  CheckFileOp(files.Create(file_name, &file), place::kAnsiFile, place::kCreate,
-              file_name);
-  CheckFileOp(file->Write(bytes), place::kAnsiFile, place::kWrite, file_name);
-  CheckFileOp(file->Close(), place::kAnsiFile, place::kClose, file_name);
+  WriteWholeFile(files, file_name, bytes, WholeFilePlacesOf(place::kAnsiFile));
   return bytes;
 }
 

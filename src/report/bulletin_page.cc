@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 
 #include "base/cp437.h"
 #include "base/run_end.h"
+#include "ports/whole_file.h"
 
 namespace trwk {
 
@@ -118,12 +118,8 @@ std::string EncodeScreenToHtml(const TextScreen& screen, const DateTime& date) {
 
 void ExportScreenToHtml(const TextScreen& screen, const DateTime& date,
                         FileSystem& files, std::string_view file_name) {
-  const std::string page = EncodeScreenToHtml(screen, date);
-  std::unique_ptr<DosFile> file;
-  CheckFileOp(files.Create(file_name, &file), place::kPageFile, place::kCreate,
-              file_name);
-  CheckFileOp(file->Write(page), place::kPageFile, place::kWrite, file_name);
-  CheckFileOp(file->Close(), place::kPageFile, place::kClose, file_name);
+  WriteWholeFile(files, file_name, EncodeScreenToHtml(screen, date),
+                 WholeFilePlacesOf(place::kPageFile));
 }
 
 }  // namespace trwk

@@ -1,9 +1,9 @@
 #include "report/bulletin_picture.h"
 
-#include <memory>
 #include <string>
 
 #include "base/run_end.h"
+#include "ports/whole_file.h"
 
 namespace trwk {
 
@@ -15,11 +15,7 @@ void ExportAnsiToPng(std::string_view ansi, AnsiPainter& painter,
     RaiseRuntimeError(dos_error::kGeneralFailure, place::kPictureFile,
                       place::kPaint, file_name, painter.FailureReason());
   }
-  std::unique_ptr<DosFile> file;
-  CheckFileOp(files.Create(file_name, &file), place::kPictureFile,
-              place::kCreate, file_name);
-  CheckFileOp(file->Write(png), place::kPictureFile, place::kWrite, file_name);
-  CheckFileOp(file->Close(), place::kPictureFile, place::kClose, file_name);
+  WriteWholeFile(files, file_name, png, WholeFilePlacesOf(place::kPictureFile));
 }
 
 }  // namespace trwk

@@ -5,10 +5,12 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "base/run_end.h"
 #include "support/memory_file_system.h"
 #include "support/run_end_of.h"
+#include "support/whole_file_failures.h"
 
 namespace trwk::testing {
 namespace {
@@ -142,11 +144,10 @@ TEST(LoadConfigTest, ClampsLengthsBeyondCapacity) {
 
 // Every failure ends the run with the run-time error report: the error
 // number as exit code, and "SSSS:OOOO" naming TRWK.CFG and the operation.
-TEST(ConfigFileFailureTest, EndsTheRunWithTheErrorReport) {
+TEST(ConfigFileFailureTest, LoadEndsTheRunWithTheErrorReport) {
   struct Case {
     const char* what;
     std::function<void(MemoryFileSystem&)> setup;
-    bool save;
     int exit_code;
     const char* trailer;
   };
@@ -156,37 +157,20 @@ TEST(ConfigFileFailureTest, EndsTheRunWithTheErrorReport) {
        [&](MemoryFileSystem& fs) {
          fs.AddFile("TRWK.CFG", image, dos_attr::kReadOnly);
        },
-       false, 5, "Runtime error 005 at 0001:0030.\r\n"},
-      {"load of a vanished file", [](MemoryFileSystem&) {}, false, 2,
+       5, "Runtime error 005 at 0001:0030.\r\n"},
+      {"load of a vanished file", [](MemoryFileSystem&) {}, 2,
        "Runtime error 002 at 0001:0030.\r\n"},
       {"load of a 44-byte file",
        [&](MemoryFileSystem& fs) {
          fs.AddFile("TRWK.CFG", image.substr(0, 44));
        },
-       false, 100, "Runtime error 100 at 0001:0050.\r\n"},
+       100, "Runtime error 100 at 0001:0050.\r\n"},
       {"load with a failing close",
        [&](MemoryFileSystem& fs) {
          fs.AddFile("TRWK.CFG", image);
          fs.FailNext(Op::kClose, 6);
        },
-       false, 6, "Runtime error 006 at 0001:0070.\r\n"},
-      {"save over a read-only file",
-       [&](MemoryFileSystem& fs) {
-         fs.AddFile("TRWK.CFG", image, dos_attr::kReadOnly);
-       },
-       true, 5, "Runtime error 005 at 0001:0010.\r\n"},
-      {"save to a full disk",
-       [&](MemoryFileSystem& fs) {
-         fs.AddFile("TRWK.CFG", image);
-         fs.set_free_space(30);
-       },
-       true, 101, "Runtime error 101 at 0001:0060.\r\n"},
-      {"save to a drive that is not ready",
-       [&](MemoryFileSystem& fs) {
-         fs.AddFile("TRWK.CFG", image);
-         fs.FailNext(Op::kCreate, 152);
-       },
-       true, 152, "Runtime error 152 at 0001:0010.\r\n"},
+       6, "Runtime error 006 at 0001:0070.\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -195,21 +179,31 @@ TEST(ConfigFileFailureTest, EndsTheRunWithTheErrorReport) {
     const std::string before = fs.Contents("TRWK.CFG");
     ConfigRecord record;
     record.SetLogName("MAILER");
-    const RunEnded end = RunEndOf([&] {
-      if (c.save) {
-        SaveConfig(fs, record);
-      } else {
-        LoadConfig(fs, &record);
-      }
-    });
+    const RunEnded end = RunEndOf([&] { LoadConfig(fs, &record); });
     EXPECT_EQ(end.exit_code, c.exit_code);
     EXPECT_EQ(end.trailer, c.trailer);
-    // A failed save leaves the old file whole; a failed load leaves the
-    // record as it was.
+    // A failed load leaves the file and the record as they were.
     EXPECT_EQ(fs.Contents("TRWK.CFG"), before);
     EXPECT_EQ(record.LogName(), "MAILER");
   }
 }
+
+// A save over the table of every way writing a whole file fails; TRWK.CFG
+// is always written in the current directory.
+const WholeFileOutput kConfigOutputs[] = {
+    {"TrwkCfg", "C:\\TRWK.CFG", "0001", false,
+     [](MemoryFileSystem& fs, std::string_view) {
+       SaveConfig(fs, SampleRecord());
+     }},
+};
+
+TEST_P(WholeFileFailureTest, EndsTheRunAndLeavesTheOldFileWhole) {
+  ExpectWholeFileFailure(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(ConfigOutputs, WholeFileFailureTest,
+                         WholeFileFailureCases(kConfigOutputs),
+                         WholeFileFailureName);
 
 }  // namespace
 }  // namespace trwk::testing

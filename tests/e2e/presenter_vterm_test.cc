@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -99,6 +100,10 @@ struct Setting {
   int rows;
   int columns;
 };
+
+void PrintTo(const Setting& setting, std::ostream* out) {
+  *out << setting.name;
+}
 
 class PresenterThroughTerminalTest : public ::testing::TestWithParam<Setting> {
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,17 @@ struct ExitRuleCase {
   int exit_code;
 };
 
+// "NormalAt25Rows": the case's name in test names and messages.
+std::string ExitRuleText(const ExitRuleCase& c) {
+  static const char* const kEnds[] = {"Normal", "Abort", "RuntimeError"};
+  return std::string(kEnds[static_cast<int>(c.end)]) + "At" +
+         std::to_string(c.rows) + "Rows";
+}
+
+void PrintTo(const ExitRuleCase& c, std::ostream* out) {
+  *out << ExitRuleText(c);
+}
+
 class ProgramExitRuleTest : public ::testing::TestWithParam<ExitRuleCase> {};
 
 // The shell's next lines (a script's message, then the prompt) cover no
@@ -143,9 +155,7 @@ TEST_P(ProgramExitRuleTest, ShellWritesNothingOverTheLastScreen) {
 }
 
 std::string ExitRuleName(const ::testing::TestParamInfo<ExitRuleCase>& info) {
-  static const char* const kEnds[] = {"Normal", "Abort", "RuntimeError"};
-  return std::string(kEnds[static_cast<int>(info.param.end)]) + "At" +
-         std::to_string(info.param.rows) + "Rows";
+  return ExitRuleText(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(

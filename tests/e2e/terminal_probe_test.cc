@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -41,7 +42,14 @@ TEST_P(ProbeGlyphsTest, EveryByteShowsItsGlyphInItsColours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ProbeGlyphsTest,
-                         ::testing::Values("xterm-256color", "xterm"));
+                         ::testing::Values("xterm-256color", "xterm"),
+                         [](const ::testing::TestParamInfo<const char*>& test) {
+                           // Test names take letters, digits and "_" only:
+                           // "xterm_256color".
+                           std::string name = test.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 TEST(ProbeKeysTest, TerminalBytesBecomePcKeys) {
   struct Case {

@@ -42,76 +42,8 @@ TEST(ExportScreenToAnsiTest, UsesOnlyTheFirst79CharactersOfTheName) {
   EXPECT_FALSE(files.Exists(long_name));
 }
 
-// A failing create, write or close ends the run with the run-time error
-// report; the file there before is left as it was.
-TEST(ExportScreenToAnsiTest, FailureEndsTheRunWithTheErrorReport) {
-  struct Case {
-    const char* name;
-    const char* target;
-    MemoryFileSystem::Op op;
-    int error;  // 0: nothing injected
-    std::size_t free_space;
-    int exit_code;
-    const char* trailer;
-  };
-  constexpr auto kCreate = MemoryFileSystem::Op::kCreate;
-  constexpr auto kWrite = MemoryFileSystem::Op::kWrite;
-  constexpr auto kClose = MemoryFileSystem::Op::kClose;
-  constexpr std::size_t kPlenty = 1 << 20;
-  const Case cases[] = {
-      {.name = "MissingDirectory",
-       .target = "C:\\NOWHERE\\TRWK.ANS",
-       .op = kCreate,
-       .error = 0,
-       .free_space = kPlenty,
-       .exit_code = 3,
-       .trailer = "Runtime error 003 at 0004:0010.\r\n"},
-      {.name = "NoFreeHandle",
-       .target = "C:\\BBS\\TRWK.ANS",
-       .op = kCreate,
-       .error = 4,
-       .free_space = kPlenty,
-       .exit_code = 4,
-       .trailer = "Runtime error 004 at 0004:0010.\r\n"},
-      {.name = "WriteProtected",
-       .target = "C:\\BBS\\TRWK.ANS",
-       .op = kWrite,
-       .error = 5,
-       .free_space = kPlenty,
-       .exit_code = 5,
-       .trailer = "Runtime error 005 at 0004:0060.\r\n"},
-      {.name = "DiskFull",
-       .target = "C:\\BBS\\TRWK.ANS",
-       .op = kWrite,
-       .error = 0,
-       .free_space = 100,
-       .exit_code = 101,
-       .trailer = "Runtime error 101 at 0004:0060.\r\n"},
-      {.name = "DriveNotReady",
-       .target = "C:\\BBS\\TRWK.ANS",
-       .op = kClose,
-       .error = 152,
-       .free_space = kPlenty,
-       .exit_code = 152,
-       .trailer = "Runtime error 152 at 0004:0070.\r\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    MemoryFileSystem files("C:\\");
-    files.AddFile("C:\\BBS\\TRWK.ANS", "old picture");
-    files.set_free_space(c.free_space);
-    if (c.error != 0) files.FailNext(c.op, c.error);
-    const RunEnded end = testing::RunEndOf([&] {
-      ExportScreenToAnsi(testing::SampleReportScreen(), files, c.target);
-    });
-    EXPECT_EQ(end.exit_code, c.exit_code);
-    EXPECT_EQ(end.trailer, c.trailer);
-    EXPECT_EQ(files.Contents("C:\\BBS\\TRWK.ANS"), "old picture");
-  }
-}
-
-// The same through the host's drives: the old file is replaced whole and no
-// temporary file is left beside it.
+// Through the host's drives: the old file is replaced whole and no temporary
+// file is left beside it; a missing directory ends the run.
 TEST(ExportScreenToAnsiTest, ReplacesAFileOnARealDrive) {
   const testing::TempTree tree;
   tree.Write("BBS/TRWK.ANS", std::string(40000, 'o'));

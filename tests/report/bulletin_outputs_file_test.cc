@@ -1,5 +1,5 @@
-// The bulletin's picture and page as files: written whole, replacing the old
-// file only then, and every failure reported with the file's own place.
+// The bulletin, its picture and page as files: written whole, replacing the
+// old file only then, and every failure reported with the file's own place.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,11 +12,17 @@
 #include "report/bulletin_picture.h"
 #include "report/report_samples.h"
 #include "support/memory_file_system.h"
+#include "support/whole_file_failures.h"
 
 namespace trwk {
 namespace {
 
+using testing::ExpectWholeFileFailure;
 using testing::MemoryFileSystem;
+using testing::WholeFileFailureCases;
+using testing::WholeFileFailureName;
+using testing::WholeFileFailureTest;
+using testing::WholeFileOutput;
 
 // Paints the ANSI bytes themselves, marked, or fails when told to.
 class FakePainter : public AnsiPainter {
@@ -71,70 +77,32 @@ TEST(ExportScreenToHtmlTest, WritesThePageOfTheScreen) {
   EXPECT_EQ(files.open_files(), 0);
 }
 
-// Each way a write can fail, for the picture and the page: the run ends
-// with the run-time error report naming the file and the operation, and the
-// file there before is left whole.
-TEST(BulletinOutputsTest, FailureIsReportedAndLeavesTheOldFileWhole) {
-  constexpr auto kCreate = MemoryFileSystem::Op::kCreate;
-  constexpr auto kWrite = MemoryFileSystem::Op::kWrite;
-  constexpr auto kClose = MemoryFileSystem::Op::kClose;
-  constexpr std::size_t kPlenty = 1 << 20;
-  struct Case {
-    const char* name;
-    const char* target;
-    MemoryFileSystem::Op op;
-    int error;  // 0: nothing injected
-    std::size_t free_space;
-    int exit_code;
-    const char* trailer;
-  };
-  struct Output {
-    const char* name;
-    const char* old_file;
-    const char* segment;  // as the report shows it
-    std::function<void(MemoryFileSystem&, const char*)> write;
-  };
-  const Output outputs[] = {
-      {"Picture", "C:\\BBS\\TRWK.PNG", "0005",
-       [](MemoryFileSystem& files, const char* target) {
-         FakePainter painter;
-         ExportAnsiToPng("\x1b[0m ansi", painter, files, target);
-       }},
-      {"Page", "C:\\BBS\\TRWK.HTM", "0006",
-       [](MemoryFileSystem& files, const char* target) {
-         ExportScreenToHtml(testing::SampleReportScreen(), kRunDate, files,
-                            target);
-       }},
-  };
-  const Case cases[] = {
-      {"MissingDirectory", "C:\\NOWHERE\\X", kCreate, 0, kPlenty, 3,
-       "Runtime error 003 at SSSS:0010.\r\n"},
-      {"AccessDenied", nullptr, kCreate, 5, kPlenty, 5,
-       "Runtime error 005 at SSSS:0010.\r\n"},
-      {"DiskFull", nullptr, kWrite, 0, 10, 101,
-       "Runtime error 101 at SSSS:0060.\r\n"},
-      {"DriveNotReady", nullptr, kClose, 152, kPlenty, 152,
-       "Runtime error 152 at SSSS:0070.\r\n"},
-  };
-  for (const Output& output : outputs) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(output.name) + " " + c.name);
-      MemoryFileSystem files("C:\\");
-      files.AddFile(output.old_file, "old contents");
-      files.set_free_space(c.free_space);
-      if (c.error != 0) files.FailNext(c.op, c.error);
-      const Ended ended = RunToEnd([&] {
-        output.write(files, c.target != nullptr ? c.target : output.old_file);
-      });
-      std::string trailer = c.trailer;
-      trailer.replace(trailer.find("SSSS"), 4, output.segment);
-      EXPECT_EQ(ended.exit_code, c.exit_code);
-      EXPECT_EQ(ended.trailer, trailer);
-      EXPECT_EQ(files.Contents(output.old_file), "old contents");
-      EXPECT_EQ(files.open_files(), 0);
-    }
-  }
+// The bulletin, its picture and its page over the table of every way writing
+// a whole file fails.
+const WholeFileOutput kReportOutputs[] = {
+    {"Bulletin", "C:\\BBS\\TRWK.ANS", "0004", true,
+     [](MemoryFileSystem& files, std::string_view path) {
+       ExportScreenToAnsi(testing::SampleReportScreen(), files, path);
+     }},
+    {"Picture", "C:\\BBS\\TRWK.PNG", "0005", true,
+     [](MemoryFileSystem& files, std::string_view path) {
+       FakePainter painter;
+       ExportAnsiToPng(EncodeScreenToAnsi(testing::SampleReportScreen()),
+                       painter, files, path);
+     }},
+    {"Page", "C:\\BBS\\TRWK.HTM", "0006", true,
+     [](MemoryFileSystem& files, std::string_view path) {
+       ExportScreenToHtml(testing::SampleReportScreen(), kRunDate, files, path);
+     }},
+};
+
+TEST_P(WholeFileFailureTest, EndsTheRunAndLeavesTheOldFileWhole) {
+  ExpectWholeFileFailure(GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(ReportOutputs, WholeFileFailureTest,
+                         WholeFileFailureCases(kReportOutputs),
+                         WholeFileFailureName);
 
 TEST(ExportAnsiToPngTest, PictureThatCannotBeDrawnIsReportedBeforeTheFile) {
   MemoryFileSystem files("C:\\");

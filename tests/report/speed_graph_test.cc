@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 
 #include "support/screen_cells.h"
@@ -62,6 +63,8 @@ struct BarsCase {
   uint8_t bar_char;  // what lands on the screen
   std::array<int, kSpeedCount> lengths;
 };
+
+void PrintTo(const BarsCase& c, std::ostream* out) { *out << c.name; }
 
 class BarsTest : public ::testing::TestWithParam<BarsCase> {};
 

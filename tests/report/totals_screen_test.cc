@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "base/run_end.h"
@@ -32,6 +33,8 @@ struct ShareCase {
   SpeedCounters counts;
   std::array<int64_t, kSpeedCount> rounded;
 };
+
+void PrintTo(const ShareCase& c, std::ostream* out) { *out << c.name; }
 
 class SharesTest : public ::testing::TestWithParam<ShareCase> {};
 
@@ -132,6 +135,8 @@ TextScreen ExpectedTotalsScreen(const TotalsCase& c) {
         "0%" + gap12 + "25%" + gap12 + "50%" + gap12 + "75%" + gap12 + "100%");
   return s;
 }
+
+void PrintTo(const TotalsCase& c, std::ostream* out) { *out << c.name; }
 
 class TotalsScreenTest : public ::testing::TestWithParam<TotalsCase> {};
 

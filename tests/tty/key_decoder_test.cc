@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,8 @@ struct Case {
   std::string bytes;
   std::vector<InputEvent> events;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class KeyDecoderTest : public ::testing::TestWithParam<Case> {};
 

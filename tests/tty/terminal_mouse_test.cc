@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace trwk {
@@ -26,6 +27,10 @@ struct Scenario {
   std::vector<Step> steps;
   std::vector<uint8_t> codes;  // every code given, in order
 };
+
+void PrintTo(const Scenario& scenario, std::ostream* os) {
+  *os << scenario.name;
+}
 
 class MouseTranslatorTest : public ::testing::TestWithParam<Scenario> {};
 
