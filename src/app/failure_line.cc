@@ -82,8 +82,11 @@ std::string FailureLine(const Failure& failure, FileSystem& files,
     const std::string host = files.HostPath(failure.file);
     if (!host.empty()) line.append(" (").append(host).append(")");
   }
-  if (failure.error != 0)
-    line.append(": ").append(DosErrorWords(failure.error));
+  if (failure.error != 0) {
+    const std::string host_words = files.HostErrorWords(failure.error);
+    line.append(": ").append(host_words.empty() ? DosErrorWords(failure.error)
+                                                : host_words);
+  }
   if (!failure.reason.empty()) line.append(": ").append(failure.reason);
   return line + "\n";
 }

@@ -11,7 +11,8 @@ namespace trwk {
 
 // The plain line that a failed run leaves on standard error, whether a
 // person watched it or not: "tarnowick: ", what happened, the file in its
-// DOS and host forms, the DOS error in words and what lay behind it when
+// DOS and host forms, the DOS error in words (the host's own where they say
+// more, as "file too large" for a write error) and what lay behind it when
 // that is known, then a line end:
 //   tarnowick: can't write C:\BBS\TRWK.ANS (/srv/bbs/TRWK.ANS): access denied
 // Empty when nothing failed.

@@ -66,9 +66,9 @@ int main(int argc, char** argv) {
                  unfit.c_str());
     return trwk::kExitTerminalUnfit;
   }
-  // Records still collected in memory reach DBFreq.log before a SIGTERM or
-  // SIGHUP ends the process.
-  trwk::SetDeathHook(trwk::WritePendingBlockBeforeDeath);
+  // Before a signal ends the process, records still collected in memory
+  // reach DBFreq.log, and a file being replaced leaves no temporary file.
+  trwk::SetDeathHook(trwk::SettleFilesBeforeDeath);
   auto files =
       trwk::CreateFileSystemFromEnvironment([] { trwk::RedrawIfRequested(); });
   auto clock = trwk::CreateSystemClock();

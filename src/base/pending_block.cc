@@ -46,6 +46,8 @@ void EndPendingBlockWrite() {
   }
 }
 
+bool PendingBlockWriteUnderway() { return g_writing.load(); }
+
 bool TakePendingBlock(int signal, PendingBlock* block) {
   if (g_writing.load()) {
     g_put_off.store(signal);

@@ -28,6 +28,8 @@ void SetPendingBlockSize(std::size_t size);
 // it again, so the block is written neither twice nor not at all.
 void BeginPendingBlockWrite();
 void EndPendingBlockWrite();
+// Whether the program is writing the block itself just now.
+bool PendingBlockWriteUnderway();
 
 // What a handler may write before the process goes.
 struct PendingBlock {

@@ -1,6 +1,5 @@
 #include "dosfs/dos_file.h"
 
-#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +8,8 @@
 #include <utility>
 
 #include "dosfs/dos_error.h"
+#include "dosfs/failure_words.h"
+#include "dosfs/temporary_files.h"
 
 namespace trwk {
 
@@ -48,6 +49,9 @@ class HostFile : public DosFile {
       }
       if (n < 0 && errno == EINTR) continue;
       if (n == 0) return dos_error::kWriteError;
+      if (errno == EFBIG) {
+        NoteFailureWords(dos_error::kWriteError, "file too large");
+      }
       return DosErrorFromErrno(errno);
     }
     return dos_error::kNone;
@@ -78,7 +82,7 @@ class ReplacingFile : public HostFile {
         temp_path_(std::move(temp_path)),
         target_path_(std::move(target_path)) {}
   ~ReplacingFile() override {
-    if (!temp_path_.empty()) unlink(temp_path_.c_str());
+    if (!temp_path_.empty()) RemoveTemporaryFile(temp_path_);
   }
 
   int Write(std::string_view data) override {
@@ -99,16 +103,11 @@ class ReplacingFile : public HostFile {
     }
     const int close_error = HostFile::Close();
     if (error == dos_error::kNone) error = close_error;
-    if (error == dos_error::kNone &&
-        rename(temp_path_.c_str(), target_path_.c_str()) != 0) {
-      error = DosErrorFromErrno(errno);
-    }
     if (error == dos_error::kNone) {
-      temp_path_.clear();  // it is the target now
-    } else {
-      unlink(temp_path_.c_str());
-      temp_path_.clear();
+      error = DosErrorFromErrno(RenameTemporaryFile(temp_path_, target_path_));
     }
+    if (error != dos_error::kNone) RemoveTemporaryFile(temp_path_);
+    temp_path_.clear();  // the target now, or gone
     return error;
   }
 

@@ -10,6 +10,7 @@
 #include "dosfs/dos_path.h"
 #include "dosfs/dos_pattern.h"
 #include "dosfs/dos_resolve.h"
+#include "dosfs/failure_words.h"
 #include "dosfs/host_files.h"
 #include "dosfs/host_names.h"
 
@@ -183,6 +184,10 @@ std::string HostFileSystem::HostPath(std::string_view path) {
     host_name = name;
   }
   return JoinHost(dir, host_name);
+}
+
+std::string HostFileSystem::HostErrorWords(int error) {
+  return FailureWords(error);
 }
 
 std::unique_ptr<FileSystem> CreateFileSystem(

@@ -47,6 +47,7 @@ class HostFileSystem : public FileSystem {
   // Names are spelt as the host has them where they exist, as given
   // elsewhere.
   std::string HostPath(std::string_view path) override;
+  std::string HostErrorWords(int error) override;
 
   // Called at the start of every search, before the directory is read.
   void set_search_hook(std::function<void()> hook) {

@@ -12,7 +12,9 @@
 #include "dosfs/dos_error.h"
 #include "dosfs/dos_read_only.h"
 #include "dosfs/dos_resolve.h"
+#include "dosfs/failure_words.h"
 #include "dosfs/host_names.h"
+#include "dosfs/temporary_files.h"
 
 namespace trwk {
 
@@ -52,8 +54,33 @@ int FindEntry(const HostPlace& place, std::string_view name, std::string* path,
   return dos_error::kNone;
 }
 
-// The path that `path` leads to through any symbolic links; the last one
-// may name a file that does not exist yet.
+std::string DirName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+// Whether a file is written through the symbolic link `link` (`st` its
+// lstat): only when the link is the user's own or that of its directory's
+// owner, as the kernel rules for links in a sticky directory, here
+// anywhere. Anyone else's link in a directory the user may write in (a
+// shared bulletin directory) would lead the program's writes wherever its
+// owner chose.
+int MayFollow(const std::string& link, const struct stat& st) {
+  if (st.st_uid == geteuid()) return dos_error::kNone;
+  struct stat dir {};
+  if (stat(DirName(link).c_str(), &dir) == 0 && dir.st_uid == st.st_uid) {
+    return dos_error::kNone;
+  }
+  NoteFailureWords(dos_error::kAccessDenied,
+                   "access denied: the symbolic link " + link +
+                       " belongs to neither this user nor its directory's "
+                       "owner");
+  return dos_error::kAccessDenied;
+}
+
+// The path that `path` leads to through any symbolic links, each of which
+// the program may follow for a write; the last one may name a file that
+// does not exist yet.
 int FollowLinks(std::string* path) {
   for (int i = 0; i < kMaxLinks; ++i) {
     struct stat st {};
@@ -61,6 +88,9 @@ int FollowLinks(std::string* path) {
       return errno == ENOENT ? dos_error::kNone : DosErrorFromErrno(errno);
     }
     if (!S_ISLNK(st.st_mode)) return dos_error::kNone;
+    if (const int refused = MayFollow(*path, st); refused != dos_error::kNone) {
+      return refused;
+    }
     std::string target(
         static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
     const ssize_t length =
@@ -87,8 +117,7 @@ int MakeTemporaryFile(const std::string& dir, mode_t mode, std::string* path,
                               static_cast<unsigned long>(now.tv_nsec) ^
                               (++counter * 7919UL);
     *path = JoinHost(dir, ".trwk-" + std::to_string(tag % 100000000UL));
-    *fd = open(path->c_str(),
-               O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    *fd = CreateTemporaryFile(*path, mode);
     if (*fd >= 0) return dos_error::kNone;
     if (errno != EEXIST) return DosErrorFromErrno(errno);
   }
@@ -104,11 +133,6 @@ void KeepPermissions(int fd, const struct stat& old) {
   if (fchown(fd, old.st_uid, old.st_gid) != 0) return;
 }
 
-std::string DirName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 int OpenExistingFile(const HostPlace& place, std::string_view name,
@@ -119,6 +143,13 @@ int OpenExistingFile(const HostPlace& place, std::string_view name,
   int error = FindEntry(place, name, &path, &missing);
   if (error != dos_error::kNone) return error;
   if (missing) return dos_error::kFileNotFound;
+  // A file the program writes (at its end) is reached through links by the
+  // rule that Create follows them by, and opened without following any.
+  const bool written = access == FileAccess::kWrite;
+  if (written) {
+    error = FollowLinks(&path);
+    if (error != dos_error::kNone) return error;
+  }
 
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) {
@@ -135,6 +166,7 @@ int OpenExistingFile(const HostPlace& place, std::string_view name,
            : access == FileAccess::kWrite ? O_WRONLY
                                           : O_RDWR;
   if (append) flags |= O_APPEND;
+  if (written) flags |= O_NOFOLLOW;
   const int fd = open(path.c_str(), flags);
   if (fd < 0) return DosErrorFromErrno(errno);
   // The name may have been swapped for something else since it was looked at.

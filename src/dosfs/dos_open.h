@@ -14,15 +14,20 @@ namespace trwk {
 
 // Opens an existing regular file. Anything else (a directory, device, FIFO
 // or socket) is refused with 5 without being opened, so nothing can block.
-// A file that counts as read-only is refused with 5 for writing.
+// A file that counts as read-only is refused with 5 for writing. A file
+// opened to write at its end is reached through symbolic links only as
+// CreateReplacingFile follows them.
 int OpenExistingFile(const HostPlace& place, std::string_view name,
                      FileAccess access, bool append,
                      std::unique_ptr<DosFile>* file);
 
 // Starts the replacement of the file (or its creation): see
 // MakeReplacingFile. A symbolic link is followed, so the file it names is
-// replaced and the link stays. A replaced file keeps its permissions; a new
-// one gets the usual ones (0666 less the umask).
+// replaced and the link stays, when the link belongs to this user or to
+// the owner of its directory; anyone else's is refused with 5. A directory
+// this process may not write in still lets it rewrite a file it may write
+// there, in place: truncated, then written. A replaced file keeps its
+// permissions; a new one gets the usual ones (0666 less the umask).
 int CreateReplacingFile(const HostPlace& place, std::string_view name,
                         std::unique_ptr<DosFile>* file);
 

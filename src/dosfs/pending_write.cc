@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "base/pending_block.h"
+#include "dosfs/temporary_files.h"
 
 namespace trwk {
 
@@ -25,6 +26,14 @@ bool WritePendingBlockBeforeDeath(int signal) {
     }
   }
   errno = saved_errno;
+  return true;
+}
+
+bool SettleFilesBeforeDeath(int signal, bool may_put_off) {
+  if (may_put_off || !PendingBlockWriteUnderway()) {
+    if (!WritePendingBlockBeforeDeath(signal)) return false;
+  }
+  RemoveTemporaryFilesBeforeDeath();
   return true;
 }
 

@@ -172,6 +172,14 @@ class FileSystem {
   // messages («/srv/bbs/TRWK.ANS» for «C:\BBS\TRWK.ANS», whether or not it
   // exists); empty when the host has none (no such drive).
   virtual std::string HostPath(std::string_view path) = 0;
+
+  // The host's own words for the last failure with the DOS error `error`,
+  // where they tell more than the error's number does ("file too large"
+  // for a write error); empty otherwise.
+  virtual std::string HostErrorWords(int error) {
+    (void)error;
+    return {};
+  }
 };
 
 }  // namespace trwk

@@ -13,22 +13,54 @@ std::atomic<BreakFlag*> g_break_flag{nullptr};
 std::atomic<bool> g_redraw{false};
 std::atomic<void (*)(bool)> g_leave{nullptr};
 std::atomic<void (*)()> g_enter{nullptr};
-std::atomic<bool (*)(int)> g_death_hook{nullptr};
+std::atomic<bool (*)(int, bool)> g_death_hook{nullptr};
 bool g_installed = false;
 void (*g_redrawer)(void*) = nullptr;
 void* g_redrawer_context = nullptr;
 
-constexpr int kDeadly[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
-                           SIGSEGV, SIGBUS, SIGFPE,  SIGILL};
+// The signals whose default ends the process and that a handler may catch,
+// but for Ctrl-C's (a break) and a broken pipe's (ignored): the run ends as
+// the program decides, then the signal takes its own course. Real-time
+// signals end the process too; they are added at installation, their
+// numbers being known only then.
+constexpr int kDeadly[] = {
+    SIGHUP,    SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+    SIGFPE,    SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGTERM,
+    SIGXCPU,   SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
 constexpr int kOthers[] = {SIGINT, SIGWINCH, SIGCONT, SIGTSTP};
 
+// What each signal did before, by number.
 struct SavedAction {
-  int signal;
   struct sigaction action;
   bool replaced;
 };
-SavedAction g_saved[sizeof kDeadly / sizeof kDeadly[0] +
-                    sizeof kOthers / sizeof kOthers[0]];
+SavedAction g_saved[NSIG];
+
+bool IsDeadly(int sig) {
+  for (int deadly : kDeadly) {
+    if (deadly == sig) return true;
+  }
+  return sig >= SIGRTMIN && sig <= SIGRTMAX;
+}
+
+// Blocked while a deadly signal is handled: every other deadly signal, so
+// that none cuts the last write of the file short, and a stop.
+sigset_t DeadlyMask() {
+  sigset_t mask;
+  sigemptyset(&mask);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (IsDeadly(sig)) sigaddset(&mask, sig);
+  }
+  sigaddset(&mask, SIGTSTP);
+  return mask;
+}
 
 void Leave(bool for_good) {
   if (auto leave = g_leave.load()) leave(for_good);
@@ -39,10 +71,8 @@ void Enter() {
 }
 
 const struct sigaction* SavedFor(int sig) {
-  for (const SavedAction& s : g_saved) {
-    if (s.signal == sig) return &s.action;
-  }
-  return nullptr;
+  return sig > 0 && sig < NSIG && g_saved[sig].replaced ? &g_saved[sig].action
+                                                        : nullptr;
 }
 
 void OnInterrupt(int) {
@@ -80,24 +110,31 @@ void OnStop(int) {
 }
 
 void OnDeadly(int sig, siginfo_t* info, void*) {
-  if (sig == SIGTERM || sig == SIGHUP) {
-    if (auto hook = g_death_hook.load(); hook != nullptr && !hook(sig)) return;
+  // A fault raised by the processor comes back by itself when the faulting
+  // instruction runs again, now met by the earlier handler; a signal sent
+  // by someone (or a trap, which does not come back) is sent again.
+  const bool fault =
+      (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL) &&
+      info != nullptr && info->si_code > 0;
+  if (auto hook = g_death_hook.load(); hook != nullptr && !hook(sig, !fault)) {
+    return;
   }
   Leave(true);
   if (const struct sigaction* before = SavedFor(sig)) {
     sigaction(sig, before, nullptr);
   }
-  // A fault raised by the processor comes back by itself when the faulting
-  // instruction runs again, now met by the earlier handler; a signal sent
-  // by someone is sent again.
-  const bool fault =
-      (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL) &&
-      info != nullptr && info->si_code > 0;
-  if (!fault) raise(sig);
+  if (fault) return;
+  raise(sig);
+  // Taken at once, while the other deadly signals are still held off, so
+  // that the process ends by this one.
+  sigset_t own;
+  sigemptyset(&own);
+  sigaddset(&own, sig);
+  sigprocmask(SIG_UNBLOCK, &own, nullptr);
 }
 
-void Install(int sig, SavedAction* saved) {
-  saved->signal = sig;
+void Install(int sig, const sigset_t& deadly_mask) {
+  SavedAction* saved = &g_saved[sig];
   saved->replaced = false;
   if (sigaction(sig, nullptr, &saved->action) != 0) return;
   if (saved->action.sa_handler == SIG_IGN &&
@@ -118,9 +155,15 @@ void Install(int sig, SavedAction* saved) {
     case SIGTSTP:
       ours.sa_handler = OnStop;
       break;
+    case SIGXFSZ:
+      // A file grown to the size limit: the write fails (EFBIG) and is
+      // reported as the write error it is.
+      ours.sa_handler = SIG_IGN;
+      break;
     default:
       ours.sa_flags |= SA_SIGINFO;
       ours.sa_sigaction = OnDeadly;
+      ours.sa_mask = deadly_mask;
       break;
   }
   if (sigaction(sig, &ours, nullptr) == 0) saved->replaced = true;
@@ -134,17 +177,20 @@ void InstallSignalHandlers(BreakFlag* break_flag, SignalHooks hooks) {
   g_leave.store(hooks.leave_terminal);
   g_enter.store(hooks.enter_terminal);
   g_redraw.store(false);
-  std::size_t i = 0;
-  for (int sig : kOthers) Install(sig, &g_saved[i++]);
-  for (int sig : kDeadly) Install(sig, &g_saved[i++]);
+  const sigset_t deadly_mask = DeadlyMask();
+  for (int sig : kOthers) Install(sig, deadly_mask);
+  Install(SIGXFSZ, deadly_mask);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (IsDeadly(sig)) Install(sig, deadly_mask);
+  }
   g_installed = true;
 }
 
 void RemoveSignalHandlers() {
   if (!g_installed) return;
-  for (SavedAction& s : g_saved) {
-    if (s.replaced) sigaction(s.signal, &s.action, nullptr);
-    s.replaced = false;
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (g_saved[sig].replaced) sigaction(sig, &g_saved[sig].action, nullptr);
+    g_saved[sig].replaced = false;
   }
   g_leave.store(nullptr);
   g_enter.store(nullptr);
@@ -152,7 +198,9 @@ void RemoveSignalHandlers() {
   g_installed = false;
 }
 
-void SetDeathHook(bool (*hook)(int signal)) { g_death_hook.store(hook); }
+void SetDeathHook(bool (*hook)(int signal, bool may_put_off)) {
+  g_death_hook.store(hook);
+}
 
 bool TakeRedrawRequest() { return g_redraw.exchange(false); }
 

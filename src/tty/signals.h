@@ -20,17 +20,24 @@ struct SignalHooks {
 // - SIGWINCH and SIGCONT ask for a full redraw (TakeRedrawRequest).
 // - SIGTSTP hands the terminal back before the process stops and takes it
 //   again when it continues.
-// - SIGTERM, SIGHUP, SIGQUIT, SIGABRT and the fault signals hand the
-//   terminal back, then let the signal take its usual course (or the
-//   handler that was there before, such as a sanitizer's).
+// - SIGXFSZ is ignored: a write past the file size limit fails instead, and
+//   the program reports it.
+// - Every other signal whose default ends the process (SIGTERM, SIGHUP,
+//   SIGQUIT, SIGABRT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, the fault signals,
+//   the real-time ones...) calls the death hook, hands the terminal back,
+//   then takes its usual course (a core dump included), or goes to the
+//   handler that was there before, such as a sanitizer's. While it is
+//   handled, the other such signals wait.
 // Signals that were ignored when the program started stay ignored.
 void InstallSignalHandlers(BreakFlag* break_flag, SignalHooks hooks);
 
-// What the handler of SIGTERM and SIGHUP calls first, before the terminal
-// is handed back (nullptr for nothing). It must be async-signal-safe. When
-// it returns false the handler returns at once: the hook has put the signal
-// off and sends it again itself.
-void SetDeathHook(bool (*hook)(int signal));
+// What the handler of a signal that ends the process calls first, before
+// the terminal is handed back (nullptr for nothing). It must be
+// async-signal-safe. When it returns false the handler returns at once: the
+// hook has put the signal off and sends it again itself. It may do so only
+// when `may_put_off`; a fault raised by the processor comes back as soon
+// as the handler returns, and cannot wait.
+void SetDeathHook(bool (*hook)(int signal, bool may_put_off));
 
 // Puts back the handlers that were there before. Idempotent.
 void RemoveSignalHandlers();

@@ -526,7 +526,7 @@ void ExpectRedrawnAfterContinue(Stage stage, PtySession& session,
   }
 }
 
-enum class Sent { kCtrlC, kTerminate, kHangUp, kStopAndContinue };
+enum class Sent { kCtrlC, kStopAndContinue };
 
 void PrintTo(Stage stage, std::ostream* out) {
   static const char* const kNames[] = {"at the title", "at the change question",
@@ -535,8 +535,7 @@ void PrintTo(Stage stage, std::ostream* out) {
 }
 
 void PrintTo(Sent sent, std::ostream* out) {
-  static const char* const kNames[] = {"Ctrl-C", "SIGTERM", "SIGHUP",
-                                       "SIGTSTP, SIGCONT"};
+  static const char* const kNames[] = {"Ctrl-C", "SIGTSTP, SIGCONT"};
   *out << kNames[static_cast<int>(sent)];
 }
 
@@ -545,8 +544,7 @@ using Case = std::tuple<Stage, Sent>;
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
   static const char* const kStages[] = {"Title", "ChangeQuestion", "Walk",
                                         "Scan"};
-  static const char* const kSent[] = {"CtrlC", "Terminate", "HangUp",
-                                      "StopAndContinue"};
+  static const char* const kSent[] = {"CtrlC", "StopAndContinue"};
   return std::string(kStages[static_cast<int>(std::get<0>(info.param))]) +
          kSent[static_cast<int>(std::get<1>(info.param))];
 }
@@ -571,31 +569,6 @@ TEST_P(ProgramSignalTest, EndsOrGoesOnWithTheTerminalAsItWas) {
       EXPECT_EQ(*status, ExitStatus::Code(255)) << status->Describe();
       ExpectBreakTrailer(stage, session, node);
       EXPECT_TRUE(TerminalLeftClean(session));
-      break;
-    }
-    case Sent::kTerminate:
-    case Sent::kHangUp: {
-      const int sig = sent == Sent::kTerminate ? SIGTERM : SIGHUP;
-      session.Signal(sig);
-      flow.Resume();
-      const auto status = session.WaitForExit(kRunTimeout);
-      ASSERT_TRUE(status.has_value()) << session.Describe();
-      EXPECT_EQ(*status, ExitStatus::KilledBy(sig)) << status->Describe();
-      EXPECT_TRUE(TerminalLeftClean(session));
-      EXPECT_TRUE(ShowsStage(stage, session.screen())) << session.Describe();
-      if (stage == Stage::kInWalk) {
-        EXPECT_FALSE(node.FreqLogExists());
-      }
-      if (stage == Stage::kInScan) {
-        EXPECT_LT(node.FreqRecords(), node.requests());
-        // The records collected in memory went to the file before the
-        // process did: at least those of every line the screen counted, and
-        // whole.
-        const int64_t shown = ShownLineCount(session.screen());
-        EXPECT_GE(node.FreqRecords(), node.RequestsInFirstLines(shown))
-            << "lines shown: " << shown;
-        EXPECT_TRUE(node.FreqLogText().ends_with("\r\n"));
-      }
       break;
     }
     case Sent::kStopAndContinue: {
@@ -634,10 +607,79 @@ INSTANTIATE_TEST_SUITE_P(
     StagesBySignals, ProgramSignalTest,
     ::testing::Combine(::testing::Values(Stage::kAtTitle, Stage::kAtQuestion,
                                          Stage::kInWalk, Stage::kInScan),
-                       ::testing::Values(Sent::kCtrlC, Sent::kTerminate,
-                                         Sent::kHangUp,
-                                         Sent::kStopAndContinue)),
+                       ::testing::Values(Sent::kCtrlC, Sent::kStopAndContinue)),
     CaseName);
+
+// --- Signals that end the process.
+
+// Each signal whose default ends the process and that a program may catch
+// (all but Ctrl-C's, which is a break, and a broken pipe's, which the
+// program ignores) ends the run the same way: the records collected so far
+// reach DBFreq.log whole, the terminal is handed back in its own modes with
+// mouse reporting off, and the process goes by that signal (as it would
+// have without the program's handling, core dump and all).
+struct Deadly {
+  int signal;
+  const char* name;
+};
+
+// Not constexpr: the real-time signals are numbered at run time.
+const Deadly kDeadlySignals[] = {
+    {SIGTERM, "Terminate"}, {SIGHUP, "HangUp"},   {SIGQUIT, "Quit"},
+    {SIGABRT, "Abort"},     {SIGALRM, "Alarm"},   {SIGUSR1, "User1"},
+    {SIGUSR2, "User2"},     {SIGXCPU, "CpuTime"}, {SIGVTALRM, "Virtual"},
+    {SIGPROF, "Profile"},   {SIGPWR, "Power"},    {SIGSYS, "BadCall"},
+    {SIGRTMIN, "RealTime"}};
+
+void PrintTo(const Deadly& deadly, std::ostream* out) { *out << deadly.name; }
+
+using DeathCase = std::tuple<Stage, Deadly>;
+
+class ProgramDeathTest : public ::testing::TestWithParam<DeathCase> {};
+
+TEST_P(ProgramDeathTest, EndsWithTheBlockWrittenAndTheTerminalAsItWas) {
+  const auto [stage, deadly] = GetParam();
+  const int sig = deadly.signal;
+  const Node node = NodeFor(stage);
+  PtySession session(node.Options(stage == Stage::kAtTitle));
+  OutputFlow flow(session.pid());
+  ASSERT_NO_FATAL_FAILURE(Reach(stage, session, node, flow));
+
+  session.Signal(sig);
+  flow.Resume();
+  const auto status = session.WaitForExit(kRunTimeout);
+  ASSERT_TRUE(status.has_value()) << session.Describe();
+  EXPECT_EQ(*status, ExitStatus::KilledBy(sig)) << status->Describe();
+  EXPECT_TRUE(TerminalLeftClean(session));
+  EXPECT_TRUE(ShowsStage(stage, session.screen())) << session.Describe();
+  if (stage == Stage::kInWalk) {
+    EXPECT_FALSE(node.FreqLogExists());
+  }
+  if (stage == Stage::kInScan) {
+    EXPECT_LT(node.FreqRecords(), node.requests());
+    // The records collected in memory went to the file before the
+    // process did: at least those of every line the screen counted, and
+    // whole.
+    const int64_t shown = ShownLineCount(session.screen());
+    EXPECT_GE(node.FreqRecords(), node.RequestsInFirstLines(shown))
+        << "lines shown: " << shown;
+    EXPECT_TRUE(node.FreqLogText().ends_with("\r\n"));
+  }
+}
+
+std::string DeathCaseName(const ::testing::TestParamInfo<DeathCase>& info) {
+  static const char* const kStages[] = {"Title", "ChangeQuestion", "Walk",
+                                        "Scan"};
+  return std::string(kStages[static_cast<int>(std::get<0>(info.param))]) +
+         std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StagesBySignals, ProgramDeathTest,
+    ::testing::Combine(::testing::Values(Stage::kAtTitle, Stage::kAtQuestion,
+                                         Stage::kInWalk, Stage::kInScan),
+                       ::testing::ValuesIn(kDeadlySignals)),
+    DeathCaseName);
 
 // A shell's "kill %1" on a stopped job: a terminate, then a continue so
 // that the job can take it. The terminal, handed back at the stop, stays

@@ -185,6 +185,11 @@ PtySession::PtySession(SessionOptions options)
       setpgid(0, 0);
       signal(SIGTTOU, SIG_IGN);
       tcsetpgrp(STDIN_FILENO, getpid());
+      if (options.file_size_limit > 0) {
+        const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
+                           static_cast<rlim_t>(options.file_size_limit)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
       ExecProgram(image, options.working_dir);
     }
     setpgid(program, program);

@@ -95,6 +95,11 @@ ExecImage MakeImage(const ChildRun& run, const std::string& rss_report) {
     fail(errno);
   }
   ResetSignalsForExec();
+  if (run.file_size_limit > 0) {
+    const rlimit limit{static_cast<rlim_t>(run.file_size_limit),
+                       static_cast<rlim_t>(run.file_size_limit)};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) fail(errno);
+  }
   // Nothing but standard input, output and error goes over: descriptors the
   // test itself was given would count against a limit of open files.
   if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {

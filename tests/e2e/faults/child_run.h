@@ -52,6 +52,9 @@ struct ChildRun {
   // sanitized program gets it for its own opens only: the sanitizers'
   // runtime needs descriptors of its own.
   int open_files = 0;
+  // The largest file the program may write, in bytes (RLIMIT_FSIZE); 0:
+  // as it is.
+  long file_size_limit = 0;
   bool measure_memory = false;
   Output output = Output::kPipe;
   std::chrono::milliseconds timeout{60000};

@@ -3,12 +3,15 @@
 // It is set up by environment variables, read once at load time:
 //
 //   TRWK_FAULT="<call>:<what>:<path>"
-//     call  open, read, write, close, fdatasync or getdents (the reading of
-//           a directory);
+//     call  open, read, write, close, fdatasync, getdents (the reading of
+//           a directory) or rename (of a file whose old path matches);
 //     what  an errno number for the call to fail with; "unlink": the file
 //           is removed just before it is opened (open only), as if another
 //           program took it away at that moment; "short": every read or
 //           write moves at most 7 bytes, as some file systems do;
+//           "signal<n>": the program sends itself signal n just before the
+//           call, which then goes on (open, write, fdatasync, close and
+//           rename), as if someone sent it at that moment;
 //     path  a piece of the host path of the file, as the program opens it.
 //     The calls but open act on descriptors that an open of a matching
 //     path gave.
@@ -30,7 +33,9 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdarg.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
@@ -39,17 +44,28 @@
 
 namespace {
 
-enum class Call { kNone, kOpen, kRead, kWrite, kClose, kFdatasync, kGetdents };
+enum class Call {
+  kNone,
+  kOpen,
+  kRead,
+  kWrite,
+  kClose,
+  kFdatasync,
+  kGetdents,
+  kRename
+};
 
 constexpr int kMaxFd = 4096;
 constexpr int kUnlink = -1;
 constexpr int kShort = -2;
+constexpr int kSignal = -3;
 constexpr size_t kShortSize = 7;
 
 struct Fault {
   Call call = Call::kNone;
   int error = 0;  // errno, or kUnlink
   char path[512] = {};
+  int signal = 0;  // with kSignal
   long skip = 0;
   int open_limit = 0;  // emulated limit of open files; 0: none
 };
@@ -65,7 +81,8 @@ Call CallNamed(const char* name, size_t length) {
   static const Named kCalls[] = {
       {"open", Call::kOpen},           {"read", Call::kRead},
       {"write", Call::kWrite},         {"close", Call::kClose},
-      {"fdatasync", Call::kFdatasync}, {"getdents", Call::kGetdents}};
+      {"fdatasync", Call::kFdatasync}, {"getdents", Call::kGetdents},
+      {"rename", Call::kRename}};
   for (const Named& c : kCalls) {
     if (strlen(c.name) == length && strncmp(c.name, name, length) == 0) {
       return c.call;
@@ -80,10 +97,14 @@ __attribute__((constructor)) void ReadSettings() {
     const char* second = first != nullptr ? strchr(first + 1, ':') : nullptr;
     if (second != nullptr) {
       fault.call = CallNamed(text, static_cast<size_t>(first - text));
-      fault.error = strncmp(first + 1, "unlink:", 7) == 0 ? kUnlink
-                    : strncmp(first + 1, "short:", 6) == 0
-                        ? kShort
+      fault.error = strncmp(first + 1, "unlink:", 7) == 0  ? kUnlink
+                    : strncmp(first + 1, "short:", 6) == 0 ? kShort
+                    : strncmp(first + 1, "signal", 6) == 0
+                        ? kSignal
                         : static_cast<int>(strtol(first + 1, nullptr, 10));
+      if (fault.error == kSignal) {
+        fault.signal = static_cast<int>(strtol(first + 7, nullptr, 10));
+      }
       strncpy(fault.path, second + 1, sizeof fault.path - 1);
     }
   }
@@ -104,11 +125,16 @@ __attribute__((constructor)) void ReadSettings() {
   }
 }
 
-// Whether this call is the one to fail (after the skipped ones).
+// Whether this call is the one to fail (after the skipped ones); when the
+// fault is a signal, the signal is sent and the call goes on (false).
 bool Strikes(Call call) {
   if (fault.call != call) return false;
   if (fault.skip > 0) {
     --fault.skip;
+    return false;
+  }
+  if (fault.error == kSignal) {
+    raise(fault.signal);
     return false;
   }
   return true;
@@ -267,6 +293,16 @@ int close(int fd) {
     return -1;
   }
   return result;
+}
+
+int rename(const char* from, const char* to) {
+  static auto real = Next<int (*)(const char*, const char*)>("rename");
+  if (fault.path[0] != '\0' && strstr(from, fault.path) != nullptr &&
+      Strikes(Call::kRename)) {
+    errno = fault.error;
+    return -1;
+  }
+  return real(from, to);
 }
 
 }  // extern "C"
