@@ -1,0 +1,108 @@
+#include "tty/signals.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+#include "ports/break_flag.h"
+
+namespace trwk {
+namespace {
+
+// What the death hook saw, in order: one byte per call, the signal's
+// number.
+int g_report = -1;
+int g_second = 0;  // sent from within the hook's first call; 0: none
+
+bool ReportingHook(int signal, bool) {
+  if (g_second != 0 && signal != g_second) raise(g_second);
+  const char seen = static_cast<char>(signal);
+  (void)!write(g_report, &seen, 1);
+  return true;
+}
+
+struct Ending {
+  int killed_by = 0;  // 0: exited
+  int exit_code = 0;
+  std::string hooks;  // the signals the hook saw
+};
+
+// In a child with the program's handlers installed: sends itself `first`
+// (the hook sending `second` while it works), and exits 0 if it is still
+// there.
+Ending RunChild(int first, int second) {
+  int report[2];
+  if (pipe(report) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(report[0]);
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    g_report = report[1];
+    g_second = second;
+    static BreakFlag flag;
+    InstallSignalHandlers(&flag, {});
+    SetDeathHook(ReportingHook);
+    raise(first);
+    _exit(0);
+  }
+  close(report[1]);
+  Ending ending;
+  char byte;
+  while (read(report[0], &byte, 1) == 1) ending.hooks += byte;
+  close(report[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status)) ending.killed_by = WTERMSIG(status);
+  if (WIFEXITED(status)) ending.exit_code = WEXITSTATUS(status);
+  return ending;
+}
+
+std::string Seen(std::initializer_list<int> signals) {
+  std::string seen;
+  for (int signal : signals) seen += static_cast<char>(signal);
+  return seen;
+}
+
+class DeadlySignalTest : public ::testing::TestWithParam<int> {};
+
+// Each signal that ends the process goes through the hook once, then ends
+// the process as itself.
+TEST_P(DeadlySignalTest, GoesThroughTheHookThenEndsTheProcess) {
+  const Ending ending = RunChild(GetParam(), 0);
+  EXPECT_EQ(ending.killed_by, GetParam());
+  EXPECT_EQ(ending.hooks, Seen({GetParam()}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DeadlySignalTest,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
+                                           SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
+                                           SIGVTALRM, SIGPROF, SIGSYS, SIGPWR,
+                                           SIGRTMIN, SIGRTMAX));
+
+// A second deadly signal while the first is handled waits: the hook's work
+// for the first is done whole, and the process ends by the first.
+TEST(SignalsTest, ASecondDeadlySignalWaitsForTheFirstsHandling) {
+  for (const auto& [first, second] :
+       {std::pair{SIGTERM, SIGHUP}, std::pair{SIGQUIT, SIGTERM},
+        std::pair{SIGUSR1, SIGABRT}}) {
+    const Ending ending = RunChild(first, second);
+    EXPECT_EQ(ending.killed_by, first) << first << " then " << second;
+    EXPECT_EQ(ending.hooks, Seen({first})) << first << " then " << second;
+  }
+}
+
+// A file past the size limit is a failed write, not the end of the process.
+TEST(SignalsTest, TheFileSizeSignalIsIgnored) {
+  const Ending ending = RunChild(SIGXFSZ, 0);
+  EXPECT_EQ(ending.killed_by, 0);
+  EXPECT_EQ(ending.exit_code, 0);
+  EXPECT_EQ(ending.hooks, "");
+}
+
+}  // namespace
+}  // namespace trwk
