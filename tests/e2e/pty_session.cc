@@ -426,6 +426,29 @@ void TempDir::MakeDir(std::string_view relative) const {
   std::filesystem::create_directories(Path(relative));
 }
 
+namespace {
+
+// A write to a pipe whose reader may be gone: a program that ends before it
+// has read all its keys must not take the test down with SIGPIPE, so the
+// signal is held back and taken off again (EPIPE says enough).
+ssize_t WriteNoSigpipe(int fd, std::string_view bytes) {
+  sigset_t pipe_signal, before;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+  const ssize_t n = write(fd, bytes.data(), bytes.size());
+  if (n < 0 && errno == EPIPE) {
+    const timespec now{0, 0};
+    while (sigtimedwait(&pipe_signal, nullptr, &now) < 0 && errno == EINTR) {
+    }
+    errno = EPIPE;
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return n;
+}
+
+}  // namespace
+
 UnattendedResult RunUnattended(const SessionOptions& options,
                                std::string_view input, milliseconds timeout) {
   const ExecImage image(CommandLine(options),
@@ -463,7 +486,7 @@ UnattendedResult RunUnattended(const SessionOptions& options,
         {to_child, POLLOUT, 0}, {from_out, POLLIN, 0}, {from_err, POLLIN, 0}};
     if (poll(fds, 3, 20) < 0 && errno != EINTR) break;
     if (to_child >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
-      const ssize_t n = write(to_child, input.data(), input.size());
+      const ssize_t n = WriteNoSigpipe(to_child, input);
       if (n > 0) input.remove_prefix(static_cast<std::size_t>(n));
       if (n < 0 && errno != EAGAIN && errno != EINTR) input = {};
       if (input.empty()) {
