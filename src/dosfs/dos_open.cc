@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <string>
 
+#include "dos/host_names.h"
 #include "dosfs/dos_error.h"
 #include "dosfs/dos_read_only.h"
 #include "dosfs/dos_resolve.h"
-#include "dosfs/host_names.h"
 
 namespace trwk {
 

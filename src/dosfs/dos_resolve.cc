@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <memory>
 
+#include "dos/dos_pattern.h"
+#include "dos/host_names.h"
 #include "dosfs/dos_error.h"
 #include "dosfs/dos_listing.h"
-#include "dosfs/dos_pattern.h"
-#include "dosfs/host_names.h"
 
 namespace trwk {
 

@@ -1,4 +1,4 @@
-#include "dosfs/host_names.h"
+#include "dos/host_names.h"
 
 #include "base/cp437.h"
 

@@ -1,5 +1,5 @@
-#ifndef TARNOWICK_DOSFS_HOST_NAMES_H_
-#define TARNOWICK_DOSFS_HOST_NAMES_H_
+#ifndef TARNOWICK_DOS_HOST_NAMES_H_
+#define TARNOWICK_DOS_HOST_NAMES_H_
 
 #include <cstdint>
 #include <string>
@@ -33,4 +33,4 @@ std::string DosNameFromHost(std::string_view host_name);
 
 }  // namespace trwk
 
-#endif  // TARNOWICK_DOSFS_HOST_NAMES_H_
+#endif  // TARNOWICK_DOS_HOST_NAMES_H_
