@@ -8,6 +8,7 @@ cd "$(dirname "$0")/../src"
 layers=(
   "base"
   "ports"
+  "dos"
   "screen"
   "config loganalysis"
   "report"

@@ -60,6 +60,8 @@ function(trwk_windows_tests name)
                        LABELS windows)
 endfunction()
 
+trwk_windows_tests(base)
+trwk_windows_tests(dos trwk_dos)
 trwk_windows_tests(screen)
 trwk_windows_tests(config)
 trwk_windows_tests(loganalysis)

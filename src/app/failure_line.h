@@ -19,15 +19,6 @@ namespace trwk {
 std::string FailureLine(const Failure& failure, FileSystem& files,
                         std::string_view current_directory);
 
-// A DOS error number in words ("access denied"; "DOS error 99" for a number
-// without a name).
-std::string DosErrorWords(int error);
-
-// A DOS path in full («C:\MAIL\TRWK.CFG» for «TRWK.CFG»), as from the
-// current directory `current_directory` («C:\MAIL»). "." and ".." stay.
-std::string FullDosPath(std::string_view path,
-                        std::string_view current_directory);
-
 }  // namespace trwk
 
 #endif  // TARNOWICK_APP_FAILURE_LINE_H_

@@ -2,19 +2,11 @@
 
 #include <cerrno>
 
-#include "ports/file_system.h"
+#include "dos/dos_error_names.h"
 
 namespace trwk {
 
 namespace {
-
-// DOS device errors are 150 plus the driver's error code.
-constexpr int Device(int code) { return dos_error::kDeviceBase + code; }
-constexpr int kWriteProtected = Device(0);
-constexpr int kNotReady = Device(2);
-constexpr int kDataError = Device(4);  // the disk's data check failed
-constexpr int kSeekError = Device(6);
-constexpr int kUnknownMedia = Device(7);
 
 struct Mapping {
   int error;
@@ -38,16 +30,16 @@ constexpr Mapping kTable[] = {
     {ENOSPC, dos_error::kWriteError},
     {EDQUOT, dos_error::kWriteError},
     {EFBIG, dos_error::kWriteError},
-    {EROFS, kWriteProtected},
-    {ENXIO, kNotReady},
-    {ENODEV, kNotReady},
-    {ENOMEDIUM, kNotReady},
-    {EAGAIN, kNotReady},
-    {ETIMEDOUT, kNotReady},
-    {EUCLEAN, kDataError},
-    {EBADMSG, kDataError},
-    {ESPIPE, kSeekError},
-    {EMEDIUMTYPE, kUnknownMedia},
+    {EROFS, dos_error::kWriteProtected},
+    {ENXIO, dos_error::kNotReady},
+    {ENODEV, dos_error::kNotReady},
+    {ENOMEDIUM, dos_error::kNotReady},
+    {EAGAIN, dos_error::kNotReady},
+    {ETIMEDOUT, dos_error::kNotReady},
+    {EUCLEAN, dos_error::kDataError},
+    {EBADMSG, dos_error::kDataError},
+    {ESPIPE, dos_error::kSeekError},
+    {EMEDIUMTYPE, dos_error::kUnknownMedia},
     {EIO, dos_error::kGeneralFailure},
 };
 

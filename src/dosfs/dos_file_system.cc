@@ -5,14 +5,14 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "dos/dos_path.h"
+#include "dos/dos_pattern.h"
+#include "dos/host_names.h"
 #include "dosfs/dos_error.h"
 #include "dosfs/dos_open.h"
-#include "dosfs/dos_path.h"
-#include "dosfs/dos_pattern.h"
 #include "dosfs/dos_resolve.h"
 #include "dosfs/failure_words.h"
 #include "dosfs/host_files.h"
-#include "dosfs/host_names.h"
 
 namespace trwk {
 

@@ -9,11 +9,11 @@
 #include <cerrno>
 #include <string>
 
+#include "dos/host_names.h"
 #include "dosfs/dos_error.h"
 #include "dosfs/dos_read_only.h"
 #include "dosfs/dos_resolve.h"
 #include "dosfs/failure_words.h"
-#include "dosfs/host_names.h"
 #include "dosfs/temporary_files.h"
 
 namespace trwk {

@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <memory>
 
+#include "dos/dos_pattern.h"
+#include "dos/host_names.h"
 #include "dosfs/dos_error.h"
 #include "dosfs/dos_listing.h"
-#include "dosfs/dos_pattern.h"
-#include "dosfs/host_names.h"
 
 namespace trwk {
 
@@ -42,9 +42,8 @@ int Match(const std::string& host_dir, std::string_view name, bool directories,
     const std::string_view candidate = listing->name(i);
     // A host name is matched by its DOS form, so a name shown with
     // kNoDosForm in it leads back to it.
-    if (IsAscii(candidate)
-            ? !SameNameIgnoringCase(candidate, name)
-            : !SameNameIgnoringCase(DosNameFromHost(candidate), name)) {
+    if (IsAscii(candidate) ? !DosFormMeans(candidate, name)
+                           : !DosFormMeans(DosNameFromHost(candidate), name)) {
       continue;
     }
     if (found && candidate >= *host_name) continue;

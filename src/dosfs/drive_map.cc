@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "dosfs/host_names.h"
+#include "dos/host_names.h"
 #include "dosfs/host_path.h"
 
 namespace trwk {

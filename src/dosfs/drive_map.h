@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dosfs/dos_path.h"
+#include "dos/dos_path.h"
 #include "dosfs/host_files.h"
 
 namespace trwk {

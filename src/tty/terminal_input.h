@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tty/key_decoder.h"
+#include "dos/key_decoder.h"
 
 namespace trwk {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "base/virtual_pointer.h"
-#include "tty/key_decoder.h"
+#include "dos/key_decoder.h"
 
 namespace trwk {
 

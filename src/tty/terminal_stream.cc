@@ -1,7 +1,5 @@
 #include "tty/terminal_stream.h"
 
-#include <optional>
-
 #include "tty/signals.h"
 #include "tty/terminal_tty.h"
 
@@ -37,20 +35,14 @@ KeyEvent StreamTerminal::ReadKey(const TextScreen& screen) {
   ShowNow(screen);
   for (;;) {
     if (break_flag_.IsSet()) return KeyEvent::Break();
-    const int b = input_.Get(-1);
-    if (b == ByteSource::kNothing) continue;  // a signal: look at the flag
-    if (b == ByteSource::kEnd) return KeyEvent::EndOfInput();
-    const bool lf_after_cr = b == '\n' && after_cr_;
-    after_cr_ = b == '\r';
-    if (lf_after_cr) continue;
+    const StreamKeys::Step step = keys_.Next(input_);
+    if (step.kind == StreamKeys::Step::Kind::kNothing) continue;  // a signal
+    if (step.kind == StreamKeys::Step::Kind::kKey &&
+        step.key.kind == KeyEvent::Kind::kEndOfInput) {
+      return step.key;
+    }
     if (output_) output_->UserWaited();
-    if (b == '\r' || b == '\n') return KeyEvent::Char(13);
-    if (b < 0x80) return KeyEvent::Char(static_cast<uint8_t>(b));
-    // UTF-8, mapped to code page 437 as typed keys are; what has no place
-    // there is dropped.
-    input_.Unget(static_cast<uint8_t>(b));
-    const std::optional<InputEvent> event = utf8_.Next(input_, -1);
-    if (event && event->kind == InputEvent::Kind::kKey) return event->key;
+    if (step.kind == StreamKeys::Step::Kind::kKey) return step.key;
   }
 }
 

@@ -1,6 +1,7 @@
 #ifndef TARNOWICK_TTY_TERMINAL_STREAM_H_
 #define TARNOWICK_TTY_TERMINAL_STREAM_H_
 
+#include "dos/stream_keys.h"
 #include "ports/break_flag.h"
 #include "tty/terminal_base.h"
 #include "tty/terminal_input.h"
@@ -8,9 +9,9 @@
 namespace trwk {
 
 // The terminal of an unattended run, when standard input is not a terminal
-// (or standard output is not): each byte of the input is one key, CR or LF
-// is Enter (CR LF counts once), UTF-8 is one key as when typed, the end of
-// the input ends the run like a break. Pauses take no time. The screen is
+// (or standard output is not): the keys come from the input as
+// dos/stream_keys.h reads them; the end of the input ends the run like a
+// break. Pauses take no time. The screen is
 // drawn only onto a terminal; into a pipe or file goes nothing but the
 // trailer.
 class StreamTerminal : public TerminalBase {
@@ -34,10 +35,7 @@ class StreamTerminal : public TerminalBase {
 
  private:
   FdByteSource input_;
-  // Decodes the UTF-8 in the input; the bytes of one character come
-  // together, so it waits for them as long as it takes.
-  KeyDecoder utf8_{-1};
-  bool after_cr_ = false;
+  StreamKeys keys_;
 };
 
 }  // namespace trwk

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "dos/key_decoder.h"
 #include "ports/break_flag.h"
-#include "tty/key_decoder.h"
 #include "tty/presenter.h"
 #include "tty/terminal_base.h"
 #include "tty/terminal_input.h"

@@ -1,50 +1,40 @@
 #include "win/win_console_keys.h"
 
-#include <array>
-
 #include "base/cp437.h"
+#include "dos/scan_codes.h"
 
 namespace trwk {
 
 namespace {
 
-// The scan codes of a key plain, with Shift, with Ctrl and with Alt, as the
-// PC keyboard gives them.
-struct ScanCodes {
+// The extended keys by their virtual key codes.
+struct VirtualKeyName {
   WORD virtual_key;
-  uint8_t plain, shift, ctrl, alt;
+  NamedKey key;
 };
-constexpr std::array<ScanCodes, 22> kNamedKeys = {{
-    {VK_UP, 72, 72, 141, 152},     {VK_DOWN, 80, 80, 145, 160},
-    {VK_RIGHT, 77, 77, 116, 157},  {VK_LEFT, 75, 75, 115, 155},
-    {VK_HOME, 71, 71, 119, 151},   {VK_END, 79, 79, 117, 159},
-    {VK_INSERT, 82, 82, 146, 162}, {VK_DELETE, 83, 83, 147, 163},
-    {VK_PRIOR, 73, 73, 132, 153},  // PgUp
-    {VK_NEXT, 81, 81, 118, 161},   // PgDn
-    {VK_F1, 59, 84, 94, 104},      {VK_F2, 60, 85, 95, 105},
-    {VK_F3, 61, 86, 96, 106},      {VK_F4, 62, 87, 97, 107},
-    {VK_F5, 63, 88, 98, 108},      {VK_F6, 64, 89, 99, 109},
-    {VK_F7, 65, 90, 100, 110},     {VK_F8, 66, 91, 101, 111},
-    {VK_F9, 67, 92, 102, 112},     {VK_F10, 68, 93, 103, 113},
-    {VK_F11, 133, 135, 137, 139},  {VK_F12, 134, 136, 138, 140},
-}};
-
-// Scan codes of the letter keys A to Z, which Alt+letter gives.
-constexpr std::array<uint8_t, 26> kLetterScan = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+constexpr VirtualKeyName kNamedKeys[] = {
+    {VK_UP, NamedKey::kUp},       {VK_DOWN, NamedKey::kDown},
+    {VK_RIGHT, NamedKey::kRight}, {VK_LEFT, NamedKey::kLeft},
+    {VK_HOME, NamedKey::kHome},   {VK_END, NamedKey::kEnd},
+    {VK_INSERT, NamedKey::kIns},  {VK_DELETE, NamedKey::kDel},
+    {VK_PRIOR, NamedKey::kPgUp},  {VK_NEXT, NamedKey::kPgDn},
+    {VK_F1, NamedKey::kF1},       {VK_F2, NamedKey::kF2},
+    {VK_F3, NamedKey::kF3},       {VK_F4, NamedKey::kF4},
+    {VK_F5, NamedKey::kF5},       {VK_F6, NamedKey::kF6},
+    {VK_F7, NamedKey::kF7},       {VK_F8, NamedKey::kF8},
+    {VK_F9, NamedKey::kF9},       {VK_F10, NamedKey::kF10},
+    {VK_F11, NamedKey::kF11},     {VK_F12, NamedKey::kF12},
+};
 
 // Alt with an ordinary key: its scan code, or 0 when the PC has none.
-uint8_t AltScan(WORD virtual_key) {
-  if (virtual_key >= 'A' && virtual_key <= 'Z') {
-    return kLetterScan[virtual_key - 'A'];
+uint8_t AltScanOf(WORD virtual_key) {
+  // Letters and digits have their own characters as virtual key codes.
+  if ((virtual_key >= 'A' && virtual_key <= 'Z') ||
+      (virtual_key >= '0' && virtual_key <= '9')) {
+    return AltScan(static_cast<char>(virtual_key));
   }
-  if (virtual_key >= '1' && virtual_key <= '9') {
-    return static_cast<uint8_t>(120 + (virtual_key - '1'));
-  }
-  if (virtual_key == '0') return 129;
-  if (virtual_key == VK_OEM_MINUS) return 130;
-  if (virtual_key == VK_OEM_PLUS) return 131;  // the "=" key
+  if (virtual_key == VK_OEM_MINUS) return AltScan('-');
+  if (virtual_key == VK_OEM_PLUS) return AltScan('=');  // the "=" key
   return 0;
 }
 
@@ -68,26 +58,24 @@ std::optional<KeyEvent> ConsoleKeys::Key(const KEY_EVENT_RECORD& key) {
   const bool alt = (state & kAlt) != 0 && (state & kCtrl) == 0;
   const bool ctrl = (state & kCtrl) != 0 && (state & kAlt) == 0;
   const bool shift = (state & SHIFT_PRESSED) != 0;
-  for (const ScanCodes& codes : kNamedKeys) {
-    if (codes.virtual_key != key.wVirtualKeyCode) continue;
-    return KeyEvent::Scan(alt     ? codes.alt
-                          : ctrl  ? codes.ctrl
-                          : shift ? codes.shift
-                                  : codes.plain);
+  for (const VirtualKeyName& named : kNamedKeys) {
+    if (named.virtual_key != key.wVirtualKeyCode) continue;
+    return KeyEvent::Scan(NamedKeyScan(named.key, {shift, ctrl, alt}));
   }
   if (alt) {
-    if (const uint8_t scan = AltScan(key.wVirtualKeyCode); scan != 0) {
+    if (const uint8_t scan = AltScanOf(key.wVirtualKeyCode); scan != 0) {
       return KeyEvent::Scan(scan);
     }
   }
   const char32_t c = static_cast<char16_t>(key.uChar.UnicodeChar);
-  if (key.wVirtualKeyCode == VK_TAB && shift) return KeyEvent::Scan(15);
+  if (key.wVirtualKeyCode == VK_TAB && shift)
+    return KeyEvent::Scan(scan::kShiftTab);
   if (c == 3 || (ctrl && key.wVirtualKeyCode == VK_CANCEL)) {
     return KeyEvent::Break();
   }
   // Ctrl-@ (and Ctrl-Space) is an extended key on the PC.
   if (ctrl && (key.wVirtualKeyCode == VK_SPACE || key.wVirtualKeyCode == '2')) {
-    return KeyEvent::Scan(3);
+    return KeyEvent::Scan(scan::kCtrlAt);
   }
   if (c == 0) return std::nullopt;  // a modifier key alone, or a dead key
   if (c == 127) return KeyEvent::Char(8);

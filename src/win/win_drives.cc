@@ -3,6 +3,7 @@
 #include <cwctype>
 #include <utility>
 
+#include "dos/dos_path.h"
 #include "win/win_text.h"
 
 namespace trwk {
@@ -142,40 +143,40 @@ std::string WinDrives::CurrentDirectoryText() const {
   return Cp437FromWide(text);
 }
 
-bool WinDrives::HostPath(std::string_view dos_path, std::wstring* host) const {
-  const std::wstring path = WideFromCp437(dos_path);
-  std::wstring_view rest = path;
-  int drive = current_drive_;
-  if (HasDrive(rest)) {
-    drive = DriveIndex(rest[0]);
-    rest.remove_prefix(2);
-  }
+std::wstring WinPlace::HostPath() const {
+  std::wstring host = base;
+  for (const std::wstring& name : names) host += L"\\" + name;
+  if (names.empty()) host += L"\\";
+  return host;
+}
+
+bool WinDrives::Locate(std::string_view dos_path, WinPlace* place) const {
+  const DosPathText path = SplitDosPath(dos_path);
+  const int drive =
+      path.drive == DosPathText::kCurrentDrive ? current_drive_ : path.drive;
   if (drive < 0 || settings_[drive].kind == DriveSetting::Kind::kNone) {
     return false;
   }
-  std::vector<std::wstring> names;
-  if (rest.empty() || !IsSeparator(rest[0])) names = current_names_[drive];
-  AppendNames(rest, &names);
-  *host = Base(drive);
-  for (const std::wstring& name : names) *host += L"\\" + name;
-  if (names.empty()) *host += L"\\";
+  place->base = Base(drive);
+  place->names.clear();
+  if (!path.from_root) place->names = current_names_[drive];
+  // The names of the current directory stand for themselves; the DOS names
+  // are resolved among placeholders for them, then spelt.
+  std::vector<std::string> names(place->names.size());
+  place->host_names = names.size();
+  ApplyNames(path.names, &names, &place->host_names);
+  place->names.resize(place->host_names);
+  for (std::size_t i = place->host_names; i < names.size(); ++i) {
+    place->names.push_back(WideFromCp437(names[i]));
+  }
   return true;
 }
 
-void SplitSearchPath(std::string_view path, std::string_view* directory,
-                     std::string_view* pattern) {
-  const std::size_t slash = path.find_last_of("\\/");
-  const bool drive = path.size() >= 2 && path[1] == ':';
-  if (slash == std::string_view::npos) {
-    const std::size_t split = drive ? 2 : 0;
-    *directory = path.substr(0, split);
-    *pattern = path.substr(split);
-    return;
-  }
-  // The root keeps its separator: «\» and «C:\».
-  const bool root = slash == 0 || (drive && slash == 2);
-  *directory = path.substr(0, root ? slash + 1 : slash);
-  *pattern = path.substr(slash + 1);
+bool WinDrives::HostPath(std::string_view dos_path, std::wstring* host) const {
+  WinPlace place;
+  if (!Locate(dos_path, &place)) return false;
+  *host = place.HostPath();
+  return true;
 }
 
 }  // namespace trwk

@@ -29,6 +29,19 @@ DriveSettings DriveSettingsFromVariables(
     const std::function<std::optional<std::wstring>(const wchar_t*)>& lookup,
     const std::wstring& current_dir);
 
+// Where a DOS path leads on Windows: the drive's folder (or "X:" for a
+// native drive) and the names below it. The first `host_names` names are
+// the host's own spelling (those of the current directory); the rest came
+// from the DOS path, in the UTF-16 of their code page 437 form.
+struct WinPlace {
+  std::wstring base;
+  std::vector<std::wstring> names;
+  std::size_t host_names = 0;
+
+  // base\names[0]\...\names[n-1]; base\ for the root.
+  std::wstring HostPath() const;
+};
+
 // The DOS drives over the system's drives and the mapped folders, and the
 // current directory. A folder that holds the process's current directory
 // gives its letter as the current drive (the longest such folder wins);
@@ -44,9 +57,12 @@ class WinDrives {
   // current directory (a network path).
   std::string CurrentDirectoryText() const;
 
-  // The Windows path of a DOS path ("\" or "/" separators, optional "X:",
-  // "." and ".." resolved, never above the drive's root). False when the
-  // path names no drive.
+  // Where a DOS path leads, taken apart as dos/dos_path.h does (so it
+  // ends at its first NUL byte); "." and ".." resolved, never above the
+  // drive's root. False when the path names no drive.
+  bool Locate(std::string_view dos_path, WinPlace* place) const;
+
+  // The Windows path of a DOS path: Locate's place, as it is spelt.
   bool HostPath(std::string_view dos_path, std::wstring* host) const;
 
  private:
@@ -56,11 +72,6 @@ class WinDrives {
   int current_drive_ = -1;
   std::array<std::vector<std::wstring>, 26> current_names_;
 };
-
-// Splits a search path «C:\MAIL\*.LOG» into its directory «C:\MAIL» and its
-// name pattern «*.LOG»; «\*.*» gives «\», «C:*.*» gives «C:».
-void SplitSearchPath(std::string_view path, std::string_view* directory,
-                     std::string_view* pattern);
 
 }  // namespace trwk
 

@@ -2,22 +2,11 @@
 
 #include <windows.h>
 
-#include "ports/file_system.h"
+#include "dos/dos_error_names.h"
 
 namespace trwk {
 
 namespace {
-
-// DOS device errors are 150 plus the driver's error code.
-constexpr int Device(int code) { return dos_error::kDeviceBase + code; }
-constexpr int kWriteProtected = Device(0);
-constexpr int kNotReady = Device(2);
-constexpr int kDataError = Device(4);  // the disk's data check failed
-constexpr int kSeekError = Device(6);
-constexpr int kUnknownMedia = Device(7);
-constexpr int kSectorNotFound = Device(8);
-constexpr int kWriteFault = Device(10);
-constexpr int kReadFault = Device(11);
 
 struct Mapping {
   DWORD error;
@@ -51,20 +40,20 @@ constexpr Mapping kTable[] = {
     {ERROR_HANDLE_DISK_FULL, dos_error::kWriteError},
     {ERROR_DISK_FULL, dos_error::kWriteError},
     {ERROR_FILE_TOO_LARGE, dos_error::kWriteError},
-    {ERROR_WRITE_PROTECT, kWriteProtected},
-    {ERROR_NOT_READY, kNotReady},
-    {ERROR_DEVICE_NOT_CONNECTED, kNotReady},
-    {ERROR_NO_MEDIA_IN_DRIVE, kNotReady},
-    {ERROR_SEM_TIMEOUT, kNotReady},
-    {ERROR_CRC, kDataError},
-    {ERROR_FILE_CORRUPT, kDataError},
-    {ERROR_SEEK, kSeekError},
-    {ERROR_NEGATIVE_SEEK, kSeekError},
-    {ERROR_NOT_DOS_DISK, kUnknownMedia},
-    {ERROR_UNRECOGNIZED_MEDIA, kUnknownMedia},
-    {ERROR_SECTOR_NOT_FOUND, kSectorNotFound},
-    {ERROR_WRITE_FAULT, kWriteFault},
-    {ERROR_READ_FAULT, kReadFault},
+    {ERROR_WRITE_PROTECT, dos_error::kWriteProtected},
+    {ERROR_NOT_READY, dos_error::kNotReady},
+    {ERROR_DEVICE_NOT_CONNECTED, dos_error::kNotReady},
+    {ERROR_NO_MEDIA_IN_DRIVE, dos_error::kNotReady},
+    {ERROR_SEM_TIMEOUT, dos_error::kNotReady},
+    {ERROR_CRC, dos_error::kDataError},
+    {ERROR_FILE_CORRUPT, dos_error::kDataError},
+    {ERROR_SEEK, dos_error::kSeekError},
+    {ERROR_NEGATIVE_SEEK, dos_error::kSeekError},
+    {ERROR_NOT_DOS_DISK, dos_error::kUnknownMedia},
+    {ERROR_UNRECOGNIZED_MEDIA, dos_error::kUnknownMedia},
+    {ERROR_SECTOR_NOT_FOUND, dos_error::kSectorNotFound},
+    {ERROR_WRITE_FAULT, dos_error::kWriteFault},
+    {ERROR_READ_FAULT, dos_error::kReadFault},
     {ERROR_GEN_FAILURE, dos_error::kGeneralFailure},
     {ERROR_IO_DEVICE, dos_error::kGeneralFailure},
 };

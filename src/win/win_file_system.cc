@@ -5,6 +5,9 @@
 #include <string>
 #include <utility>
 
+#include "dos/dos_path.h"
+#include "dos/dos_pattern.h"
+#include "dos/host_names.h"
 #include "win/win_error.h"
 #include "win/win_text.h"
 
@@ -21,13 +24,16 @@ class NoEntries : public DirSearch {
   bool Next(DirEntry*) override { return false; }
 };
 
-// find-first / find-next over FindFirstFileExW. Windows matches the name
-// pattern itself; hidden, system and directory entries come only when the
-// mask asks for them, as under DOS. "." and ".." are left out.
+// find-first / find-next over FindFirstFileExW of a whole folder. The
+// names are matched by their DOS forms against the DOS name pattern, as on
+// every host (Windows' own matching would also match the short 8.3 names);
+// hidden, system and directory entries come only when the mask asks for
+// them, as under DOS. "." and ".." are left out.
 class WinSearch : public DirSearch {
  public:
-  WinSearch(HANDLE handle, const WIN32_FIND_DATAW& first, uint8_t mask)
-      : handle_(handle), data_(first), mask_(mask) {}
+  WinSearch(HANDLE handle, const WIN32_FIND_DATAW& first,
+            std::string_view pattern, uint8_t mask)
+      : handle_(handle), data_(first), pattern_(pattern), mask_(mask) {}
   ~WinSearch() override {
     if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
   }
@@ -47,7 +53,9 @@ class WinSearch : public DirSearch {
       if (name == L"." || name == L"..") continue;
       const uint8_t attr = DosAttributes(data_.dwFileAttributes);
       if ((attr & kMaskedBits & ~mask_) != 0) continue;
-      entry->name = Cp437FromWide(name);
+      std::string dos_name = Cp437FromWide(name);
+      if (!pattern_.Matches(dos_name)) continue;
+      entry->name = std::move(dos_name);
       entry->attr = attr;
       return true;
     }
@@ -58,6 +66,7 @@ class WinSearch : public DirSearch {
   HANDLE handle_;
   WIN32_FIND_DATAW data_;
   bool have_data_ = true;  // data_ holds an entry not yet looked at
+  DosPattern pattern_;
   uint8_t mask_;
 };
 
@@ -184,6 +193,53 @@ class ReplacingFile : public WinFile {
   int failure_ = dos_error::kNone;
 };
 
+// The entry of folder `folder` whose DOS form `dos_name` means, spelt as
+// Windows spells it; empty when there is none. Of several, the smallest.
+std::wstring EntryByDosForm(const std::wstring& folder,
+                            std::string_view dos_name) {
+  WIN32_FIND_DATAW data{};
+  const HANDLE handle =
+      FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &data,
+                       FindExSearchNameMatch, nullptr, 0);
+  if (handle == INVALID_HANDLE_VALUE) return L"";
+  std::wstring found;
+  do {
+    const std::wstring_view name = data.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (!DosFormMeans(Cp437FromWide(name), dos_name)) continue;
+    if (found.empty() || name < found) found = name;
+  } while (FindNextFileW(handle, &data));
+  FindClose(handle);
+  return found;
+}
+
+bool IsAscii(std::wstring_view name) {
+  for (wchar_t c : name) {
+    if (c >= 0x80) return false;
+  }
+  return true;
+}
+
+// The Windows path of `place`. A name from the DOS side that is not there
+// as spelt, and is not ASCII, may stand for a name with characters that
+// code page 437 lacks (shown as kNoDosForm): it is looked up among the
+// folder's entries by their DOS forms.
+std::wstring Resolve(const WinPlace& place) {
+  std::wstring path = place.base;
+  for (std::size_t i = 0; i < place.names.size(); ++i) {
+    const std::wstring& name = place.names[i];
+    std::wstring spelt = path + L"\\" + name;
+    if (i >= place.host_names && !IsAscii(name) &&
+        GetFileAttributesW(spelt.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      const std::wstring found = EntryByDosForm(path, Cp437FromWide(name));
+      if (!found.empty()) spelt = path + L"\\" + found;
+    }
+    path = std::move(spelt);
+  }
+  if (place.names.empty()) path += L"\\";
+  return path;
+}
+
 std::wstring ParentOf(const std::wstring& path) {
   const std::size_t slash = path.find_last_of(L"\\/");
   if (slash == std::wstring::npos) return L".";
@@ -205,18 +261,19 @@ class WinFileSystem : public FileSystem {
                                        uint8_t attr_mask) override {
     std::string_view directory;
     std::string_view pattern;
-    SplitSearchPath(path_pattern, &directory, &pattern);
-    std::wstring host;
-    if (pattern.empty() || !drives_.HostPath(directory, &host)) {
+    SplitSearchText(path_pattern, &directory, &pattern);
+    WinPlace place;
+    if (pattern.empty() || !drives_.Locate(directory, &place)) {
       return std::make_unique<NoEntries>();
     }
+    std::wstring host = Resolve(place);
     if (host.back() != L'\\') host += L'\\';
-    host += WideFromCp437(pattern);
+    host += L'*';
     WIN32_FIND_DATAW data{};
     const HANDLE handle = FindFirstFileExW(host.c_str(), FindExInfoBasic, &data,
                                            FindExSearchNameMatch, nullptr, 0);
     if (handle == INVALID_HANDLE_VALUE) return std::make_unique<NoEntries>();
-    return std::make_unique<WinSearch>(handle, data, attr_mask);
+    return std::make_unique<WinSearch>(handle, data, pattern, attr_mask);
   }
 
   int Create(std::string_view path, std::unique_ptr<DosFile>* file) override {
@@ -249,9 +306,9 @@ class WinFileSystem : public FileSystem {
   }
 
   std::string HostPath(std::string_view path) override {
-    std::wstring host;
-    if (!drives_.HostPath(path, &host)) return "";
-    return Cp437FromWide(host);
+    WinPlace place;
+    if (!drives_.Locate(path, &place)) return "";
+    return Cp437FromWide(Resolve(place));
   }
 
   int OpenRead(std::string_view path, std::unique_ptr<DosFile>* file) override {
@@ -268,8 +325,10 @@ class WinFileSystem : public FileSystem {
 
  private:
   int Locate(std::string_view path, std::wstring* host) const {
-    if (!drives_.HostPath(path, host)) return dos_error::kPathNotFound;
-    if (host->back() == L'\\') return dos_error::kAccessDenied;  // a root
+    WinPlace place;
+    if (!drives_.Locate(path, &place)) return dos_error::kPathNotFound;
+    if (place.names.empty()) return dos_error::kAccessDenied;  // a root
+    *host = Resolve(place);
     return dos_error::kNone;
   }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "dos/stream_keys.h"
 #include "win/win_console_keys.h"
 #include "win/win_console_screen.h"
 
@@ -231,7 +232,43 @@ class ConsoleTerminal : public Terminal {
   ULONGLONG last_bell_ms_ = 0;
 };
 
-// The terminal of an unattended run: standard input is a file or a pipe.
+// The bytes of standard input when it is a file or a pipe. A read waits
+// as long as it takes; the end of the input, or a broken pipe, ends it.
+class HandleByteSource : public ByteSource {
+ public:
+  explicit HandleByteSource(HANDLE in) : in_(in) {}
+
+  int Get(int) override {
+    if (has_put_back_) {
+      has_put_back_ = false;
+      return put_back_;
+    }
+    if (next_ == end_) {
+      DWORD n = 0;
+      if (!ReadFile(in_, buffer_, sizeof buffer_, &n, nullptr) || n == 0) {
+        return kEnd;
+      }
+      next_ = 0;
+      end_ = n;
+    }
+    return static_cast<uint8_t>(buffer_[next_++]);
+  }
+  void Unget(uint8_t byte) override {
+    has_put_back_ = true;
+    put_back_ = byte;
+  }
+
+ private:
+  HANDLE in_;
+  char buffer_[4096];
+  DWORD next_ = 0;
+  DWORD end_ = 0;
+  bool has_put_back_ = false;
+  uint8_t put_back_ = 0;
+};
+
+// The terminal of an unattended run: standard input is a file or a pipe,
+// its keys read as dos/stream_keys.h reads them on every host.
 class StreamTerminal : public Terminal {
  public:
   StreamTerminal(HANDLE in, HANDLE out, bool draw_screen, BreakFlag& break_flag)
@@ -252,13 +289,8 @@ class StreamTerminal : public Terminal {
     ShowNow(screen);
     for (;;) {
       if (break_flag_.IsSet()) return KeyEvent::Break();
-      const int b = NextByte();
-      if (b < 0) return KeyEvent::EndOfInput();
-      const bool lf_after_cr = b == '\n' && after_cr_;
-      after_cr_ = b == '\r';
-      if (lf_after_cr) continue;
-      if (b == '\r' || b == '\n') return KeyEvent::Char(13);
-      return KeyEvent::Char(static_cast<uint8_t>(b));
+      const StreamKeys::Step step = keys_.Next(input_);
+      if (step.kind == StreamKeys::Step::Kind::kKey) return step.key;
     }
   }
   // The rest of a script is the user's typing to come, not typed ahead:
@@ -282,27 +314,13 @@ class StreamTerminal : public Terminal {
   }
 
  private:
-  int NextByte() {
-    if (next_ == end_) {
-      DWORD n = 0;
-      if (!ReadFile(in_, buffer_, sizeof buffer_, &n, nullptr) || n == 0) {
-        return -1;  // the end, or a broken pipe
-      }
-      next_ = 0;
-      end_ = n;
-    }
-    return static_cast<uint8_t>(buffer_[next_++]);
-  }
-
   HANDLE in_;
   HANDLE out_;
   BreakFlag& break_flag_;
   BreakHandling breaks_;
   std::unique_ptr<ConsoleScreen> screen_;  // null: nothing is drawn
-  char buffer_[4096];
-  DWORD next_ = 0;
-  DWORD end_ = 0;
-  bool after_cr_ = false;
+  HandleByteSource input_{in_};
+  StreamKeys keys_;
   bool finished_ = false;
 };
 

@@ -11,8 +11,8 @@ namespace trwk {
 // The user's Windows console: the full-screen console terminal when
 // standard input and output are a console (when only standard input is,
 // the screen is drawn on the console and the trailer goes to standard
-// output); otherwise keys come from standard input (each byte one key, CR
-// or LF is Enter, the end of the input ends the run like a break), the
+// output); otherwise keys come from standard input as dos/stream_keys.h
+// reads them (the end of the input ends the run like a break), the
 // screen is drawn only when standard output is a console, and pauses take
 // no time. Ctrl-C and Ctrl-Break set the break flag; the console's state
 // is given back on every way out.

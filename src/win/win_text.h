@@ -7,12 +7,11 @@
 namespace trwk {
 
 // Names and paths between the program's code page 437 and the UTF-16 of
-// the Windows API. Bytes below 128 are ASCII; the rest are the glyphs of
-// code page 437.
+// the Windows API, by the rule of dos/host_names.h: bytes below 128 are
+// ASCII, the rest the glyphs of code page 437; a character that code page
+// 437 does not have is kNoDosForm (■), and such a name is still found by
+// its DOS form.
 std::wstring WideFromCp437(std::string_view text);
-
-// UTF-16 back to code page 437. A character that code page 437 does not
-// have becomes '?', so such a name can be seen but not opened by name.
 std::string Cp437FromWide(std::wstring_view text);
 
 }  // namespace trwk

@@ -10,7 +10,6 @@
 
 #include "dosfs/dos_test_support.h"
 #include "dosfs/host_files.h"
-#include "dosfs/host_names.h"
 #include "support/temp_tree.h"
 
 namespace trwk {
@@ -39,28 +38,6 @@ std::string ReadWhole(FileSystem& files, std::string_view path, int* error) {
   file->Close();
   text.resize(got);
   return text;
-}
-
-TEST(HostNamesTest, ConvertsBothWays) {
-  const struct {
-    std::string dos;
-    std::string host;
-  } cases[] = {
-      {"DBRIDGE.LOG", "DBRIDGE.LOG"},
-      {kDosE + ".log", "\xC3\xA9.log"},
-      {"\x94l\x99", "\xC3\xB6l\xC3\x96"},        // ölÖ
-      {"\xB0\xDB", "\xE2\x96\x91\xE2\x96\x88"},  // ░█
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(HostNameFromDos(c.dos), c.host);
-    EXPECT_EQ(DosNameFromHost(c.host), c.dos);
-  }
-  // Each character without a DOS form is one placeholder: a character
-  // outside code page 437, a byte that is no UTF-8, a cut sequence.
-  EXPECT_EQ(DosNameFromHost("w\xF0\x9F\x98\x80"), "w" + kPlaceholder);
-  EXPECT_EQ(
-      DosNameFromHost("\xC3\x80-\xFF-\xE2\x96"),
-      kPlaceholder + "-" + kPlaceholder + "-" + kPlaceholder + kPlaceholder);
 }
 
 class DosNamesTest : public ::testing::Test {

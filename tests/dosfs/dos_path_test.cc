@@ -1,5 +1,3 @@
-#include "dosfs/dos_path.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,26 +13,6 @@ namespace {
 
 using namespace std::string_view_literals;
 using testing::TempTree;
-
-// DOS reads a path up to its first NUL byte. A NUL inside a name must not
-// reach the host, which would read the name cut short: "..", NUL, "X"
-// would be taken as a name of its own by the DOS side and as ".." by the
-// host, one level above the drive's root.
-TEST(DosPathTest, APathEndsAtItsFirstNul) {
-  const DosPathText path = SplitDosPath("C:\\..\0X\\*.*"sv);
-  EXPECT_EQ(path.drive, 2);
-  EXPECT_TRUE(path.from_root);
-  ASSERT_EQ(path.names.size(), 1u);
-  EXPECT_EQ(path.names[0], "..");
-
-  EXPECT_TRUE(SplitDosPath("\0C:\\DB"sv).names.empty());
-
-  std::string_view directory;
-  std::string_view pattern;
-  SplitSearchText("C:\\DB\\LOG\0\\*.*"sv, &directory, &pattern);
-  EXPECT_EQ(directory, "C:\\DB\\");
-  EXPECT_EQ(pattern, "LOG");
-}
 
 TEST(DosPathTest, ANulInANameDoesNotLeadAboveTheDriveRoot) {
   TempTree tree;

@@ -29,8 +29,8 @@
 #include <utility>
 #include <vector>
 
-#include "dosfs/dos_path.h"
-#include "dosfs/dos_pattern.h"
+#include "dos/dos_path.h"
+#include "dos/dos_pattern.h"
 #include "dosfs/drive_map.h"
 #include "dosfs/host_files.h"
 #include "fuzz/fuzz_check.h"

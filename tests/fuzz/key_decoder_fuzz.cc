@@ -25,9 +25,9 @@
 #include <string_view>
 
 #include "base/key_event.h"
+#include "dos/key_decoder.h"
 #include "fuzz/fuzz_check.h"
 #include "screen/window_kit.h"
-#include "tty/key_decoder.h"
 #include "tty/terminal_mouse.h"
 
 namespace {

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "dos/cross_host_cases.h"
+
 namespace trwk {
 namespace {
 
@@ -86,6 +88,23 @@ TEST(StreamTerminalTest, Utf8IsDecodedAsTypedKeysAre) {
       KeyEvent::Char('y'), KeyEvent::Char('z'),    KeyEvent::Char(0xB2),
       KeyEvent::Char(13),  KeyEvent::EndOfInput(), KeyEvent::EndOfInput()};
   EXPECT_EQ(got, expected);
+}
+
+// The keys of standard input are the same on every host.
+TEST(StreamTerminalTest, CrossHostStandardInputCases) {
+  for (const testing::StdinCase& c : testing::StdinCases()) {
+    Pipe keys, out;
+    BreakFlag flag;
+    StreamTerminal terminal(keys.read_end(), out.write_end(), false, flag);
+    keys.Put(c.bytes);
+    keys.CloseWrite();
+    TextScreen screen;
+    std::vector<KeyEvent> got;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      got.push_back(terminal.ReadKey(screen));
+    }
+    EXPECT_EQ(got, c.keys) << ::testing::PrintToString(c.bytes);
+  }
 }
 
 TEST(StreamTerminalTest, NothingButTheTrailerGoesIntoAPipe) {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "dos/cross_host_cases.h"
+
 namespace trwk {
 namespace {
 
@@ -119,26 +121,18 @@ TEST(WinDrivesTest, VariablesSetTheLetters) {
   EXPECT_EQ(settings[6].kind, DriveSetting::Kind::kNone);
 }
 
-TEST(WinDrivesTest, SearchPathSplitsIntoDirectoryAndPattern) {
-  struct Case {
-    const char* path;
-    const char* directory;
-    const char* pattern;
-  };
-  for (const Case& c : {
-           Case{"C:\\MAIL\\*.LOG", "C:\\MAIL", "*.LOG"},
-           Case{"C:\\*.*", "C:\\", "*.*"},
-           Case{"\\*.*", "\\", "*.*"},
-           Case{"C:*.*", "C:", "*.*"},
-           Case{"*.*", "", "*.*"},
-           Case{"DB/X?.LOG", "DB", "X?.LOG"},
-           Case{"C:\\MAIL\\", "C:\\MAIL", ""},
-       }) {
-    std::string_view directory;
-    std::string_view pattern;
-    SplitSearchPath(c.path, &directory, &pattern);
-    EXPECT_EQ(directory, c.directory) << c.path;
-    EXPECT_EQ(pattern, c.pattern) << c.path;
+// The DOS path texts every host takes apart alike, onto native drives.
+TEST(WinDrivesTest, CrossHostPathCases) {
+  const WinDrives drives(Settings({}), L"C:\\MAIL");
+  for (const testing::PathCase& c : testing::PathCases()) {
+    const std::string shown = ::testing::PrintToString(c.text);
+    if (c.place.empty()) {
+      EXPECT_EQ(Host(drives, c.text), std::nullopt) << shown;
+    } else {
+      EXPECT_EQ(Host(drives, c.text),
+                std::wstring(c.place.begin(), c.place.end()))
+          << shown;
+    }
   }
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "dos/cross_host_cases.h"
+#include "dos/dos_pattern.h"
 #include "ports/file_system.h"
 #include "win/win_text.h"
 
@@ -143,6 +145,35 @@ TEST_F(WinFileSystemTest, NamesOutsideAsciiGoThroughCodePage437) {
   EXPECT_EQ(Find("C:\\M*.TXT", 0),
             (std::map<std::string, int>{{"M\x9ALL.TXT", 32}}));
   EXPECT_EQ(Read("C:\\M\x9ALL.TXT"), "x");
+}
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = DosUpper(c);
+  return out;
+}
+
+// The names every host shows alike: each host name is a folder and a file
+// in it, both listed in their DOS form and reached by it, in either case.
+TEST_F(WinFileSystemTest, CrossHostNameCases) {
+  const auto& cases = testing::NameCases();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::u16string utf16 = testing::Utf16(cases[i].host_utf8);
+    const std::wstring host(utf16.begin(), utf16.end());
+    MakeDir(host);
+    Write(host + L"\\" + host, "case " + std::to_string(i));
+  }
+  const std::map<std::string, int> listed =
+      Find("C:\\*.*", dos_attr::kDirectory);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::string dos(cases[i].dos);
+    EXPECT_EQ(listed.count(dos), 1u) << cases[i].host_utf8;
+    EXPECT_EQ(Read("C:\\" + dos + "\\" + dos), "case " + std::to_string(i))
+        << cases[i].host_utf8;
+    EXPECT_EQ(Read("C:\\" + Upper(dos) + "\\" + Upper(dos)),
+              "case " + std::to_string(i))
+        << cases[i].host_utf8;
+  }
 }
 
 TEST_F(WinFileSystemTest, OpenErrorsAreDosErrors) {

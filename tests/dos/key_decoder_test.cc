@@ -1,4 +1,4 @@
-#include "tty/key_decoder.h"
+#include "dos/key_decoder.h"
 
 #include <gtest/gtest.h>
 

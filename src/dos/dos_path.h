@@ -1,5 +1,5 @@
-#ifndef TARNOWICK_DOSFS_DOS_PATH_H_
-#define TARNOWICK_DOSFS_DOS_PATH_H_
+#ifndef TARNOWICK_DOS_DOS_PATH_H_
+#define TARNOWICK_DOS_DOS_PATH_H_
 
 #include <string>
 #include <string_view>
@@ -37,6 +37,14 @@ bool ApplyNames(const std::vector<std::string_view>& names,
 void SplitSearchText(std::string_view text, std::string_view* directory,
                      std::string_view* pattern);
 
+// A DOS path in full («C:\MAIL\TRWK.CFG» for «TRWK.CFG»), as from the
+// current directory `current_directory` («C:\MAIL»): "X:NAME" goes from
+// X:'s current directory, which is `current_directory` on its own drive and
+// the root on the others. "." and ".." stay, and so does the rest of the
+// text as it was named (each "/" as "\\", the drive letter in capitals).
+std::string FullDosPath(std::string_view path,
+                        std::string_view current_directory);
+
 }  // namespace trwk
 
-#endif  // TARNOWICK_DOSFS_DOS_PATH_H_
+#endif  // TARNOWICK_DOS_DOS_PATH_H_

@@ -1,5 +1,5 @@
-#ifndef TARNOWICK_TTY_KEY_DECODER_H_
-#define TARNOWICK_TTY_KEY_DECODER_H_
+#ifndef TARNOWICK_DOS_KEY_DECODER_H_
+#define TARNOWICK_DOS_KEY_DECODER_H_
 
 #include <cstdint>
 #include <optional>
@@ -85,4 +85,4 @@ class KeyDecoder {
 
 }  // namespace trwk
 
-#endif  // TARNOWICK_TTY_KEY_DECODER_H_
+#endif  // TARNOWICK_DOS_KEY_DECODER_H_

@@ -1,4 +1,4 @@
-#include "dosfs/dos_pattern.h"
+#include "dos/dos_pattern.h"
 
 #include <array>
 #include <cstdint>

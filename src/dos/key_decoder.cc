@@ -1,10 +1,10 @@
-#include "tty/key_decoder.h"
+#include "dos/key_decoder.h"
 
-#include <array>
 #include <string>
 #include <vector>
 
 #include "base/cp437.h"
+#include "dos/scan_codes.h"
 
 namespace trwk {
 
@@ -12,89 +12,14 @@ namespace {
 
 constexpr uint8_t kEsc = 27;
 
-// The keys that arrive as escape sequences, with the scan codes the PC
-// keyboard gives them plain, with Shift, with Ctrl and with Alt.
-struct ScanCodes {
-  uint8_t plain, shift, ctrl, alt;
-};
-enum class NamedKey {
-  kUp,
-  kDown,
-  kRight,
-  kLeft,
-  kHome,
-  kEnd,
-  kIns,
-  kDel,
-  kPgUp,
-  kPgDn,
-  kF1,
-  kF2,
-  kF3,
-  kF4,
-  kF5,
-  kF6,
-  kF7,
-  kF8,
-  kF9,
-  kF10,
-  kF11,
-  kF12,
-};
-constexpr std::array<ScanCodes, 22> kNamedKeys = {{
-    {72, 72, 141, 152},    // Up
-    {80, 80, 145, 160},    // Down
-    {77, 77, 116, 157},    // Right
-    {75, 75, 115, 155},    // Left
-    {71, 71, 119, 151},    // Home
-    {79, 79, 117, 159},    // End
-    {82, 82, 146, 162},    // Ins
-    {83, 83, 147, 163},    // Del
-    {73, 73, 132, 153},    // PgUp
-    {81, 81, 118, 161},    // PgDn
-    {59, 84, 94, 104},     // F1
-    {60, 85, 95, 105},     // F2
-    {61, 86, 96, 106},     // F3
-    {62, 87, 97, 107},     // F4
-    {63, 88, 98, 108},     // F5
-    {64, 89, 99, 109},     // F6
-    {65, 90, 100, 110},    // F7
-    {66, 91, 101, 111},    // F8
-    {67, 92, 102, 112},    // F9
-    {68, 93, 103, 113},    // F10
-    {133, 135, 137, 139},  // F11
-    {134, 136, 138, 140},  // F12
-}};
-
 // xterm's modifier parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta).
 InputEvent Named(NamedKey key, int modifier_param) {
-  const ScanCodes& codes = kNamedKeys[static_cast<std::size_t>(key)];
   const int mods = modifier_param > 1 ? modifier_param - 1 : 0;
-  uint8_t scan = codes.plain;
-  if (mods & (2 | 8)) {
-    scan = codes.alt;
-  } else if (mods & 4) {
-    scan = codes.ctrl;
-  } else if (mods & 1) {
-    scan = codes.shift;
-  }
-  return InputEvent::Key(KeyEvent::Scan(scan));
-}
-
-// Scan codes of the letter keys a to z, which Alt+letter gives.
-constexpr std::array<uint8_t, 26> kLetterScan = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
-// Alt with an ordinary key: its scan code, or 0 when the PC has none.
-uint8_t AltScan(uint8_t c) {
-  if (c >= 'a' && c <= 'z') return kLetterScan[c - 'a'];
-  if (c >= 'A' && c <= 'Z') return kLetterScan[c - 'A'];
-  if (c >= '1' && c <= '9') return static_cast<uint8_t>(120 + (c - '1'));
-  if (c == '0') return 129;
-  if (c == '-') return 130;
-  if (c == '=') return 131;
-  return 0;
+  Modifiers modifiers;
+  modifiers.shift = (mods & 1) != 0;
+  modifiers.alt = (mods & (2 | 8)) != 0;
+  modifiers.ctrl = (mods & 4) != 0;
+  return InputEvent::Key(KeyEvent::Scan(NamedKeyScan(key, modifiers)));
 }
 
 // The number keys of "ESC [ n ~".
@@ -232,7 +157,7 @@ std::optional<InputEvent> KeyDecoder::Next(ByteSource& source, int wait_ms) {
   // Terminals send DEL for the Backspace key, some ^H; both are Backspace.
   if (c == 127 || c == 8) return InputEvent::Key(KeyEvent::Char(8));
   // Ctrl-@ (and Ctrl-Space) is an extended key on the PC.
-  if (c == 0) return InputEvent::Key(KeyEvent::Scan(3));
+  if (c == 0) return InputEvent::Key(KeyEvent::Scan(scan::kCtrlAt));
   if (c < 0x80) return InputEvent::Key(KeyEvent::Char(c));
   return Utf8Char(source, c);
 }
@@ -243,7 +168,7 @@ std::optional<InputEvent> KeyDecoder::AfterEscape(ByteSource& source) {
   const auto c = static_cast<uint8_t>(b);
   if (c == '[') return ControlSequence(source);
   if (c == 'O') return Ss3Sequence(source);
-  if (const uint8_t scan = AltScan(c); scan != 0) {
+  if (const uint8_t scan = AltScan(static_cast<char>(c)); scan != 0) {
     return InputEvent::Key(KeyEvent::Scan(scan));
   }
   // Esc followed quickly by a key that Alt does nothing with: both keys.
@@ -303,7 +228,8 @@ std::optional<InputEvent> KeyDecoder::ControlSequence(ByteSource& source) {
     if (auto key = TildeKey(p[0])) return Named(*key, modifier);
     return std::nullopt;
   }
-  if (final_byte == 'Z') return InputEvent::Key(KeyEvent::Scan(15));
+  if (final_byte == 'Z')
+    return InputEvent::Key(KeyEvent::Scan(scan::kShiftTab));
   if (auto key = LetterKey(final_byte)) return Named(*key, modifier);
   return std::nullopt;
 }

@@ -1,4 +1,6 @@
-#include "dosfs/dos_path.h"
+#include "dos/dos_path.h"
+
+#include <algorithm>
 
 namespace trwk {
 
@@ -18,6 +20,16 @@ std::string_view UpToNul(std::string_view text) {
 // The length of a leading "X:", 0 when there is none.
 std::size_t DrivePrefix(std::string_view text) {
   return text.size() >= 2 && text[1] == ':' ? 2 : 0;
+}
+
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+std::string Join(std::string base, std::string_view name) {
+  if (name.empty()) return base;
+  if (base.empty() || base.back() != '\\') base += '\\';
+  return base.append(name);
 }
 
 }  // namespace
@@ -69,6 +81,24 @@ void SplitSearchText(std::string_view text, std::string_view* directory,
   }
   *directory = text.substr(0, cut);
   *pattern = text.substr(cut);
+}
+
+std::string FullDosPath(std::string_view path,
+                        std::string_view current_directory) {
+  std::string text(path);
+  std::replace(text.begin(), text.end(), '/', '\\');
+  const std::string current(current_directory);
+  if (DrivePrefix(text) != 0) {
+    text[0] = Upper(text[0]);
+    if (text.size() >= 3 && text[2] == '\\') return text;
+    // "X:NAME" goes from X:'s current directory: the current directory on
+    // its own drive, the root elsewhere.
+    const bool own_drive = !current.empty() && Upper(current[0]) == text[0];
+    return Join(own_drive ? current : text.substr(0, 2) + "\\",
+                std::string_view(text).substr(2));
+  }
+  if (!text.empty() && text[0] == '\\') return current.substr(0, 2) + text;
+  return Join(current, text);
 }
 
 }  // namespace trwk

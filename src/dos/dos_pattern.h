@@ -1,5 +1,5 @@
-#ifndef TARNOWICK_DOSFS_DOS_PATTERN_H_
-#define TARNOWICK_DOSFS_DOS_PATTERN_H_
+#ifndef TARNOWICK_DOS_DOS_PATTERN_H_
+#define TARNOWICK_DOS_DOS_PATTERN_H_
 
 #include <string>
 #include <string_view>
@@ -44,4 +44,4 @@ class DosPattern {
 
 }  // namespace trwk
 
-#endif  // TARNOWICK_DOSFS_DOS_PATTERN_H_
+#endif  // TARNOWICK_DOS_DOS_PATTERN_H_

@@ -1,4 +1,4 @@
-#include "dosfs/host_names.h"
+#include "dos/host_names.h"
 
 #include "base/cp437.h"
 
@@ -76,6 +76,43 @@ std::string DosNameFromHost(std::string_view host_name) {
     at += length;
   }
   return dos;
+}
+
+std::u16string Utf16NameFromDos(std::string_view dos_name) {
+  std::u16string host;
+  host.reserve(dos_name.size());
+  for (char c : dos_name) {
+    const auto byte = static_cast<uint8_t>(c);
+    // Every glyph of code page 437 lies in the Basic Multilingual Plane.
+    host.push_back(byte < 0x80 ? static_cast<char16_t>(byte)
+                               : static_cast<char16_t>(Cp437ToUnicode(byte)));
+  }
+  return host;
+}
+
+std::string DosNameFromUtf16(std::u16string_view host_name) {
+  std::string dos;
+  dos.reserve(host_name.size());
+  for (std::size_t i = 0; i < host_name.size(); ++i) {
+    char32_t cp = host_name[i];
+    if (cp < 0x80) {
+      dos += static_cast<char>(cp);
+      continue;
+    }
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < host_name.size() &&
+        host_name[i + 1] >= 0xDC00 && host_name[i + 1] < 0xE000) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (host_name[i + 1] - 0xDC00u);
+      ++i;
+    }
+    const int mapped =
+        cp >= 0xD800 && cp < 0xE000 ? -1 : UnicodeToCp437High(cp);
+    dos += static_cast<char>(mapped < 0 ? kNoDosForm : mapped);
+  }
+  return dos;
+}
+
+bool DosFormMeans(std::string_view host_dos_form, std::string_view name) {
+  return SameNameIgnoringCase(host_dos_form, name);
 }
 
 }  // namespace trwk
