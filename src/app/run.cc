@@ -27,6 +27,11 @@ const std::string_view kTitleNotice =
 
 namespace {
 
+// The options that answer the questions ahead, as a line of a run whose
+// input ended at one names them.
+constexpr std::string_view kKeepConfigOption = "--keep-config";
+constexpr std::string_view kDriveOption = "--drive=LETTER";
+
 void ShowTitleScreen(WindowKit& kit) {
   kit.FillArea(1, 1, kScreenColumns, kScreenRows, kWhite, kBlue);
   kit.DrawBox(1, 1, kScreenColumns, 3, kBrown, kBlack, kBorderDoubleHorizontal);
@@ -47,8 +52,13 @@ ConfigRecord ConfigurationStep(WindowKit& kit, FileSystem& files,
     console.ConsoleWrite(
         "Would you like to change your configuration? (y/N): ");
     if (options.keep_config) answers.Answer(DeclineChangeKeys());
+    console.Asking("Would you like to change your configuration?");
+    console.set_answered_by(kKeepConfigOption);
     const uint8_t answer = console.ReadAnswerChar();
+    console.Asking({});
     if (answer == 'Y' || answer == 'y') {
+      // No option answers the change dialog's questions.
+      console.set_answered_by({});
       ChangeConfiguration(kit, files, start_directory, &config);
     }
     LoadConfig(files, &config);
@@ -68,6 +78,7 @@ ConfigRecord ConfigurationStep(WindowKit& kit, FileSystem& files,
   console.Pause(4000);
   kit.FillArea(1, 4, kScreenColumns, kScreenRows, kWhite, kBlue);
   if (options.keep_config) answers.Answer(TakeDefaultsKeys());
+  console.set_answered_by(kKeepConfigOption);
   FirstTimeSetup(kit, files, start_directory, &config);
   return config;
 }
@@ -127,9 +138,12 @@ void Sequence(Host& host, WindowKit& kit, std::string_view start_directory,
   chosen.config = config;
 
   if (options.drive) answers.Answer(std::string(1, *options.drive) + "\r");
+  console.set_answered_by(kDriveOption);
   const LogSearch search = DrivePrompt(kit, host.clock, config.LogName());
+  console.set_answered_by({});
   chosen.search = search;
-  const FoundLog log = SearchDirectory(host.files, search);
+  const FoundLog log =
+      SearchDirectory(host.files, search, [&console] { console.CheckBreak(); });
   const SpeedCounters counters = ScanLog(kit, host.files, host.clock, log);
   const SpeedPercents percents = ShowConnectionTotals(kit, counters, log.path);
 

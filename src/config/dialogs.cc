@@ -49,6 +49,18 @@ constexpr std::string_view kFirstTimeQuestion =
     "Are all entries correct? (Y/N)?: ";
 constexpr std::string_view kChangeQuestion =
     "Are all changes correct? (Y/N)?: ";
+constexpr std::string_view kContinuePrompt = "Hit <Return> to continue ... ";
+
+// A prompt in words, for the line of a run whose input ended there: without
+// its arrow, the colon and the blanks that lead to the answer.
+std::string_view PromptWords(std::string_view prompt) {
+  prompt = prompt.substr(0, prompt.find("=="));
+  while (!prompt.empty() && (prompt.back() == ' ' || prompt.back() == ':' ||
+                             prompt.back() == '.')) {
+    prompt.remove_suffix(1);
+  }
+  return prompt;
+}
 
 // The four typed answers. They live as long as the dialog, so a repeated
 // cycle shows the previous path and file name.
@@ -116,6 +128,7 @@ void AskQuestions(WindowKit& kit, std::string_view path_default,
   for (const Question& q : kQuestions) {
     std::string& answer = answers->*q.answer;
     if (q.asked_afresh) answer.clear();
+    kit.console().Asking(PromptWords(q.prompt));
     ReadField(kit, q.column, q.row, q.length, q.prompt, kFrameStyle, &answer);
     DefaultIfEmpty(&answer, defaults.*q.answer);
     if (q.answer == &Answers::graph_char) {
@@ -136,6 +149,7 @@ void AskUntilConfirmedAndSave(WindowKit& kit, FileSystem& files,
     AskQuestions(kit, path_default, &answers, record);
     console.MoveCursor(22, 24);
     console.ConsoleWrite(question);
+    console.Asking(PromptWords(question));
     const uint8_t confirm = console.ReadAnswerChar();
     if (confirm == kYes || confirm == kYesLower) break;
   }
@@ -179,7 +193,8 @@ void ShowStoredSettings(Console& console, std::string_view start_directory,
 
   console.SetTextColour(kYellow);
   console.MoveCursor(25, 24);
-  console.ConsoleWrite("Hit <Return> to continue ... ");
+  console.ConsoleWrite(kContinuePrompt);
+  console.Asking(PromptWords(kContinuePrompt));
   console.WaitForEnter();
   console.SetTextColour(kWhite);
 }
@@ -216,6 +231,7 @@ void FirstTimeSetup(WindowKit& kit, FileSystem& files,
   DrawConfigHeader(kit);
   AskUntilConfirmedAndSave(kit, files, kFirstTimeQuestion,
                            AnsiPathDefault(start_directory), record);
+  kit.console().Asking({});
 }
 
 void ChangeConfiguration(WindowKit& kit, FileSystem& files,
@@ -227,6 +243,7 @@ void ChangeConfiguration(WindowKit& kit, FileSystem& files,
   ShowStoredSettings(kit.console(), start_directory, record);
   AskUntilConfirmedAndSave(kit, files, kChangeQuestion, record->AnsiPath(),
                            record);
+  kit.console().Asking({});
 }
 
 }  // namespace trwk

@@ -17,6 +17,9 @@ namespace {
 constexpr std::string_view kDrivePromptText =
     "Drive to search in for Dbridge log (C,D...) ==> ";
 constexpr std::size_t kMaxAnswer = 80;
+// The prompt in words, for the line of a run whose input ended there.
+constexpr std::string_view kDriveQuestion =
+    "Drive to search in for Dbridge log (C,D...)";
 
 // The blue screen with the brown box and the title on row 2.
 void DrawSearchScreen(WindowKit& kit) {
@@ -32,7 +35,9 @@ LogSearch DrivePrompt(WindowKit& kit, Clock& clock,
   DrawSearchScreen(kit);
   std::string answer;
   kit.PutCentred(6, kCyan, kBlue, DateText(clock));
+  kit.console().Asking(kDriveQuestion);
   ReadField(kit, 17, 4, 1, kDrivePromptText, kBorderDoubleHorizontal, &answer);
+  kit.console().Asking({});
   if (answer.empty()) {
     AbortRun(kit, "Invalid Drive!  Program Aborting.", kExitInvalidDrive,
              {"invalid drive: no drive letter was given"});

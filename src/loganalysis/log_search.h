@@ -1,6 +1,7 @@
 #ifndef TARNOWICK_LOGANALYSIS_LOG_SEARCH_H_
 #define TARNOWICK_LOGANALYSIS_LOG_SEARCH_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,8 +35,12 @@ LogSearch DrivePrompt(WindowKit& kit, Clock& clock,
 
 // Walks the directory `search.scan_root` (ending in "\") and all below it
 // for files named log_name + ".log": the last one met is the log. With none,
-// says "can't find <log_name>.log on drive" and the root.
-FoundLog SearchDirectory(FileSystem& files, const LogSearch& search);
+// says "can't find <log_name>.log on drive" and the root. `check_break`,
+// when given, is called before each directory is searched and every
+// thousand or so entries, so that a break ends a long walk at once (it may
+// end the run: Console::CheckBreak).
+FoundLog SearchDirectory(FileSystem& files, const LogSearch& search,
+                         const std::function<void()>& check_break = {});
 
 }  // namespace trwk
 

@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,27 @@ namespace trwk {
 namespace {
 
 constexpr std::size_t kMaxSearchName = 12;
+
+// How many entries of one directory the walk goes through between two
+// looks at a pending break; each directory's search is looked at too.
+constexpr int kEntriesPerBreakCheck = 1024;
+
+// Looks at a pending break between pieces of the walk.
+class BreakChecks {
+ public:
+  explicit BreakChecks(const std::function<void()>& check) : check_(check) {}
+  void Now() {
+    if (check_) check_();
+    entries_ = 0;
+  }
+  void AfterEntry() {
+    if (++entries_ >= kEntriesPerBreakCheck) Now();
+  }
+
+ private:
+  const std::function<void()>& check_;
+  int entries_ = 0;
+};
 
 std::unique_ptr<DirSearch> Find(FileSystem& files, const std::string& path,
                                 std::string_view pattern, uint8_t mask) {
@@ -26,7 +48,7 @@ void CutTo(std::string* text, std::size_t size) {
 // setting `log_path` to every match: the last wins. `dir` is the walk's
 // own text, extended for each directory below and cut back after it.
 void Walk(FileSystem& files, std::string_view search_name, std::string* dir,
-          std::string* log_path) {
+          std::string* log_path, BreakChecks& breaks) {
   // A path that no longer fits in the find's text cannot be searched: cut
   // short, the text would name another directory (and a piece of a name as
   // its pattern), whose entries are not in this one. DOS paths never grow
@@ -34,10 +56,12 @@ void Walk(FileSystem& files, std::string_view search_name, std::string* dir,
   if (dir->size() > kMaxPathText) return;
 
   DirEntry entry;
+  breaks.Now();
   // Ordinary files only: hidden and system files are not reported under
   // this mask. Every match replaces the one before.
   for (auto found = Find(files, *dir, search_name, dos_attr::kArchive);
        found->Next(&entry);) {
+    breaks.AfterEntry();
     *log_path = *dir + entry.name;
     CutTo(log_path, kMaxPath);
   }
@@ -47,27 +71,31 @@ void Walk(FileSystem& files, std::string_view search_name, std::string* dir,
   // no deeper there.
   const bool can_descend = dir->size() < kMaxPathText;
   const std::size_t length = dir->size();
+  breaks.Now();
   for (auto found = Find(files, *dir, "*.*", dos_attr::kDirectory);
        found->Next(&entry);) {
+    breaks.AfterEntry();
     if ((entry.attr & dos_attr::kDirectory) == 0) continue;
     if (entry.name == "." || entry.name == "..") continue;
     if (!can_descend) continue;
     *dir += entry.name;
     *dir += '\\';
     CutTo(dir, kMaxPath);
-    Walk(files, search_name, dir, log_path);
+    Walk(files, search_name, dir, log_path, breaks);
     dir->resize(length);
   }
 }
 
 }  // namespace
 
-FoundLog SearchDirectory(FileSystem& files, const LogSearch& search) {
+FoundLog SearchDirectory(FileSystem& files, const LogSearch& search,
+                         const std::function<void()>& check_break) {
   std::string search_name = search.log_name + ".log";
   CutTo(&search_name, kMaxSearchName);
   std::string dir = search.scan_root;
   FoundLog log;
-  Walk(files, search_name, &dir, &log.path);
+  BreakChecks breaks(check_break);
+  Walk(files, search_name, &dir, &log.path, breaks);
   if (!log.found()) {
     log.missing = {"can't find " + search.log_name + ".log on drive",
                    search.scan_root};

@@ -1,6 +1,7 @@
 #include "screen/console.h"
 
 #include <cstring>
+#include <utility>
 
 #include "base/exit_codes.h"
 #include "base/run_end.h"
@@ -31,7 +32,17 @@ void Console::CheckBreak() {
   if (!break_flag_.IsSet()) return;
   terminal_.DrainKeys();
   terminal_.ShowNow(screen_);
-  EndRun(kExitBreak, "^C\r\n");
+  Failure failure;
+  if (input_ended_) {
+    failure.what = "standard input ended";
+    if (!question_.empty()) {
+      failure.what += " at the question \"" + question_ + "\"";
+    }
+    if (!answered_by_.empty()) {
+      failure.what += " (" + answered_by_ + " answers it)";
+    }
+  }
+  EndRun(kExitBreak, "^C\r\n", std::move(failure));
 }
 
 void Console::ClearScreen() {
@@ -187,6 +198,7 @@ KeyEvent Console::ReadKey() {
         key.kind == KeyEvent::Kind::kEndOfInput) {
       // Acted on as a Ctrl-Break from the keyboard: the check at the top of
       // the loop ends the run.
+      if (key.kind == KeyEvent::Kind::kEndOfInput) input_ended_ = true;
       break_flag_.Set();
       continue;
     }

@@ -35,8 +35,20 @@ class Console {
 
   // Waits for the next key or mouse action: an ordinary key, an extended key
   // or a mouse action. Ctrl-C, Ctrl-Break and the end of the input are not
-  // given back: each ends the run here as a pending Ctrl-Break does.
+  // given back: each ends the run here as a pending Ctrl-Break does. The
+  // end of the input also names the question waiting (see Asking).
   KeyEvent ReadKey();
+
+  // The question the next reads answer, in words ("Would you like to change
+  // your configuration?"); stays until the next one is stated, "" for none.
+  // When the input ends before it is answered, the run ends as at a break
+  // and with the plain line
+  //   tarnowick: standard input ended at the question "WORDS" (OPTION
+  //   answers it)
+  // on standard error, OPTION being the command-line option that answers
+  // the questions of the step under way (set_answered_by; "" for none).
+  void Asking(std::string_view question) { question_ = question; }
+  void set_answered_by(std::string_view option) { answered_by_ = option; }
 
   // Reads one line; its first character, or Enter's code for an empty line.
   uint8_t ReadAnswerChar();
@@ -71,6 +83,9 @@ class Console {
   BreakFlag& break_flag_;
   uint8_t current_attr_;
   std::string previous_line_;  // for Ctrl-D and Ctrl-F
+  std::string question_;       // see Asking
+  std::string answered_by_;
+  bool input_ended_ = false;
 };
 
 }  // namespace trwk

@@ -310,6 +310,14 @@ int Presenter::EndRow(const TextScreen& screen) {
   return kScreenRows;
 }
 
+Presenter::ParkPlace Presenter::Park(const TextScreen& screen) const {
+  if (Fit().rows == kScreenRows) {
+    const int end_row = EndRow(screen);
+    if (end_row <= term_rows_) return {end_row, false};
+  }
+  return {term_rows_, true};
+}
+
 void Presenter::RenderRestore(const TextScreen& screen, std::string* out) {
   const View view = Fit();
   const int end_row = EndRow(screen);

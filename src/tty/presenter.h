@@ -75,6 +75,18 @@ class Presenter {
   // screen, 26.
   static int EndRow(const TextScreen& screen);
 
+  // Where the cursor goes when the terminal is handed to the shell in the
+  // middle of a run (a stop, a signal that ends the process), with
+  // `screen` as it is shown: the start of the terminal's `row`, then a line
+  // end when `line_end` (the terminal scrolls up one row). That is the end
+  // place when every row of the screen is in view, else the row below the
+  // terminal's last, so that what the shell writes next covers nothing.
+  struct ParkPlace {
+    int row;
+    bool line_end;
+  };
+  ParkPlace Park(const TextScreen& screen) const;
+
   // The note shown on a terminal smaller than 80x25.
   static std::string TooSmallNote(int rows, int columns);
 

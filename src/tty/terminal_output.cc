@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "tty/terminal_session.h"
+
 namespace trwk {
 
 void WriteAll(int fd, std::string_view bytes) {
@@ -55,11 +57,15 @@ void ScreenOutput::Show(const TextScreen& screen) {
     sink_.Write(buffer_);
     ++frames_;
   }
+  const Presenter::ParkPlace park = presenter_.Park(screen);
+  TerminalSession::SetParkPlace(park.row, park.line_end);
   last_frame_ms_ = clock_();
   changes_since_clock_ = kChangesPerClockRead - 1;
 }
 
 void ScreenOutput::Finish(const TextScreen& screen) {
+  // The end place is reached here; nothing is to move the cursor after it.
+  TerminalSession::SetParkPlace(0, false);
   buffer_.clear();
   presenter_.Render(screen, &buffer_);
   presenter_.RenderRestore(screen, &buffer_);

@@ -43,6 +43,32 @@ struct HeldTerminal {
 
 HeldTerminal g_held;
 std::atomic<bool> g_active{false};
+std::atomic<int> g_park_row{0};
+std::atomic<bool> g_park_line_end{false};
+
+// Moves the cursor to the park place, with async-signal-safe writes only.
+void Park() {
+  const int row = g_park_row.load();
+  if (row <= 0) return;
+  char bytes[32];
+  std::size_t length = 0;
+  bytes[length++] = '\x1b';
+  bytes[length++] = '[';
+  char digits[12];
+  int count = 0;
+  for (int n = row; n > 0 && count < 10; n /= 10) {
+    digits[count++] = static_cast<char>('0' + n % 10);
+  }
+  while (count > 0) bytes[length++] = digits[--count];
+  bytes[length++] = ';';
+  bytes[length++] = '1';
+  bytes[length++] = 'H';
+  if (g_park_line_end.load()) {
+    bytes[length++] = '\r';
+    bytes[length++] = '\n';
+  }
+  WriteAll(g_held.out_fd, {bytes, length});
+}
 
 void CopyBytes(const std::string& from, char* to, std::size_t capacity,
                std::size_t* length) {
@@ -145,13 +171,21 @@ void TerminalSession::End() {
 #ifdef TRWK_SANITIZED
   __sanitizer_set_death_callback(nullptr);
 #endif
-  LeaveFromSignal(true);
+  Leave(true, false);
 }
 
-void TerminalSession::LeaveFromSignal(bool for_good) {
+void TerminalSession::SetParkPlace(int row, bool line_end) {
+  g_park_line_end.store(line_end);
+  g_park_row.store(row);
+}
+
+void TerminalSession::LeaveFromSignal(bool for_good) { Leave(for_good, true); }
+
+void TerminalSession::Leave(bool for_good, bool park) {
   const bool active = for_good ? g_active.exchange(false) : g_active.load();
   if (!active) return;
   WriteAll(g_held.out_fd, {g_held.leave, g_held.leave_length});
+  if (park) Park();
   if (g_held.has_modes) tcsetattr(g_held.in_fd, TCSADRAIN, &g_held.cooked);
   if (for_good) ReleaseStderr();
 }

@@ -33,8 +33,16 @@ class TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   // Hands the terminal back: the leave bytes, the input's own modes, the
-  // held standard error. Idempotent.
+  // held standard error. Idempotent. The cursor is left where it is: the
+  // run has put it at its end place.
   void End();
+
+  // Where the signal handlers put the cursor when they hand the terminal
+  // back (after the leave bytes): the start of `row` (0: left where it
+  // is), then a line end when `line_end`. Kept up to date with every frame
+  // (Presenter::Park), so that what the shell writes at a stop or after a
+  // kill lands below the screen.
+  static void SetParkPlace(int row, bool line_end);
 
   // The bytes that turn xterm's mouse reporting on (buttons and every
   // movement, SGR encoding) and off, and those that hand the screen back:
@@ -50,7 +58,8 @@ class TerminalSession {
 
   // Async-signal-safe, for the signal handlers: hands the terminal back
   // for a while (before a stop) or for good (on the way to death, when the
-  // held standard error is written out too) ...
+  // held standard error is written out too), with the cursor at the park
+  // place ...
   static void LeaveFromSignal(bool for_good);
   // ... and takes it again after a stop.
   static void EnterFromSignal();
@@ -61,6 +70,9 @@ class TerminalSession {
   // stops the program; Ctrl-\, Ctrl-S, Ctrl-Q, Ctrl-V and Ctrl-O reach the
   // program as keys; CR stays CR.
   static termios RawModes(const termios& cooked);
+
+ private:
+  static void Leave(bool for_good, bool park);
 };
 
 }  // namespace trwk

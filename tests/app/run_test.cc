@@ -488,9 +488,19 @@ TEST_F(RunTest, NothingOnStandardErrorWithoutAFailure) {
   terminal_.Type("n\rc\r");
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(errors_.str(), "");
+  // Ctrl-C: the "^C" alone.
   Reset();
+  terminal_.Press(KeyEvent::Break());
   EXPECT_EQ(Run(), 255);
   EXPECT_EQ(errors_.str(), "");
+  // Keys that ran out are no Ctrl-C: the line names the question waiting.
+  Reset();
+  break_flag_.Clear();
+  EXPECT_EQ(Run(), 255);
+  EXPECT_EQ(errors_.str(),
+            "tarnowick: standard input ended at the question \"What is your "
+            "name for the D'Bridge log (Default is Dbridge)\" (--keep-config "
+            "answers it)\n");
 }
 
 }  // namespace

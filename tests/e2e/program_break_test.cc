@@ -62,13 +62,17 @@ TEST(ProgramBreakTest, CtrlCInTheFirstQuestionOfTheFirstRun) {
 }
 
 // Unattended, the input running out is the break: the pauses take no
-// time, and the pipe gets nothing but the trailer.
+// time, and the pipe gets nothing but the trailer; standard error names the
+// question that was waiting.
 TEST(ProgramBreakTest, UnattendedRunWhoseInputEnds) {
   TempDir node;
   const UnattendedResult result = RunUnattended(ProgramOnNode(node), "");
   EXPECT_EQ(result.status, ExitStatus::Code(255)) << result.status.Describe();
   EXPECT_EQ(result.out, "^C\r\n");
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err,
+            "tarnowick: standard input ended at the question \"What is your "
+            "name for the D'Bridge log (Default is Dbridge)\" (--keep-config "
+            "answers it)\n");
 }
 
 }  // namespace

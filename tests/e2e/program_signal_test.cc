@@ -462,8 +462,8 @@ void Reach(Stage stage, PtySession& session, const Node& node,
 
 // Ctrl-C acts at the next console read or write: at the title once the
 // pause is cut short and the next screen's first rows are drawn; at the
-// question, where the cursor waits; during the walk, at the scan's first count
-// (so nothing was counted); during the scan, at the next write of the count.
+// question, where the cursor waits; during the walk, in the walk itself (the
+// scan never starts); during the scan, at the next write of the count.
 // The "^C" then goes to the start of row 25, which is blank at every stage, and
 // its line end scrolls the 25-row terminal up one row: the stage's picture
 // stays whole, one row up.
@@ -483,10 +483,11 @@ void ExpectBreakTrailer(Stage stage, const PtySession& session,
           << session.Describe();
       break;
     case Stage::kInWalk:
-      EXPECT_EQ(screen.Text(1, 6, 30),
-                std::string(kProcessing) + std::string(13, ' '))
+      // The search screen with its date, one row up; no count, no file.
+      EXPECT_NE(screen.RowText(3).find(kDateText), std::string::npos)
           << session.Describe();
-      EXPECT_EQ(node.FreqRecords(), 0);
+      EXPECT_FALSE(screen.Contains(kProcessing)) << session.Describe();
+      EXPECT_FALSE(node.FreqLogExists());
       break;
     case Stage::kInScan: {
       EXPECT_EQ(screen.Text(1, 6, static_cast<int>(kProcessing.size())),
@@ -526,6 +527,19 @@ void ExpectRedrawnAfterContinue(Stage stage, PtySession& session,
   }
 }
 
+// Where the terminal is handed to the shell in the middle of a run (a stop,
+// a signal that ends the process): the start of row 25, blank at every stage,
+// so that what the shell writes there covers nothing of the screen.
+void ExpectCursorBelowTheScreen(const PtySession& session) {
+  EXPECT_EQ(session.screen().RowText(25), std::string(80, ' '))
+      << session.Describe();
+  EXPECT_EQ(session.screen().cursor_column(), 1) << session.Describe();
+  EXPECT_EQ(session.screen().cursor_row(), 25) << session.Describe();
+}
+
+// How soon after Ctrl-C a run must have ended, wherever it was.
+constexpr milliseconds kBreakBound{2000};
+
 enum class Sent { kCtrlC, kStopAndContinue };
 
 void PrintTo(Stage stage, std::ostream* out) {
@@ -562,10 +576,14 @@ TEST_P(ProgramSignalTest, EndsOrGoesOnWithTheTerminalAsItWas) {
 
   switch (sent) {
     case Sent::kCtrlC: {
+      const auto pressed = Clock::now();
       session.Press(Key::kCtrlC);
       flow.Resume();
       const auto status = session.WaitForExit(kRunTimeout);
       ASSERT_TRUE(status.has_value()) << session.Describe();
+      // Wherever it is pressed, Ctrl-C ends the run at once: a generous
+      // bound, far below a walk or a scan that runs to its end.
+      EXPECT_LT(Clock::now() - pressed, kBreakBound);
       EXPECT_EQ(*status, ExitStatus::Code(255)) << status->Describe();
       ExpectBreakTrailer(stage, session, node);
       EXPECT_TRUE(TerminalLeftClean(session));
@@ -575,9 +593,11 @@ TEST_P(ProgramSignalTest, EndsOrGoesOnWithTheTerminalAsItWas) {
       session.Signal(SIGTSTP);
       flow.Resume();
       ASSERT_TRUE(session.WaitUntilStopped(kRunTimeout)) << session.Describe();
-      // Stopped, the terminal is the shell's, in its own modes.
+      // Stopped, the terminal is the shell's, in its own modes, with the
+      // cursor below the screen for what the shell writes.
       EXPECT_TRUE(TerminalLeftClean(session));
       EXPECT_TRUE(ShowsStage(stage, session.screen())) << session.Describe();
+      ExpectCursorBelowTheScreen(session);
       if (stage == Stage::kInWalk) {
         EXPECT_FALSE(node.FreqLogExists());
       }
@@ -652,6 +672,7 @@ TEST_P(ProgramDeathTest, EndsWithTheBlockWrittenAndTheTerminalAsItWas) {
   EXPECT_EQ(*status, ExitStatus::KilledBy(sig)) << status->Describe();
   EXPECT_TRUE(TerminalLeftClean(session));
   EXPECT_TRUE(ShowsStage(stage, session.screen())) << session.Describe();
+  ExpectCursorBelowTheScreen(session);
   if (stage == Stage::kInWalk) {
     EXPECT_FALSE(node.FreqLogExists());
   }

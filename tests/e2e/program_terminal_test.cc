@@ -222,8 +222,7 @@ TEST(ProgramSmallTerminalTest, FirstRunAt80x24ShowsEveryQuestionWhenAsked) {
   // in its scrollback.
   std::size_t clears = 0;
   for (std::size_t at = 0;
-       (at = session.output().find("\x1b[2J", at)) != std::string::npos;
-       ++at) {
+       (at = session.output().find("\x1b[2J", at)) != std::string::npos; ++at) {
     ++clears;
   }
   EXPECT_EQ(clears, 1u);
@@ -252,6 +251,73 @@ TEST(ProgramSuspendTest, CtrlZSuspendsAndContinueRedrawsTheWholeScreen) {
   EXPECT_EQ(session.WaitForExit(), ExitStatus::Code(0)) << session.Describe();
   EXPECT_TRUE(session.screen().Contains("Program End."));
 }
+
+// Handed to the shell in the middle of a run (a stop, a terminate, a
+// hang-up at a question), the terminal has its cursor below the last screen,
+// as at a normal end: the shell's words ("[1]+ Stopped", "Terminated") and
+// its prompt cover nothing of it, and a terminal of 25 rows scrolls to make
+// room. After a stop, fg draws the screen again.
+struct HandOverCase {
+  const char* name;
+  int signal;  // SIGTSTP: the terminal's own suspend character
+  int rows;
+  std::string_view shell;  // what the shell writes then
+};
+
+void PrintTo(const HandOverCase& c, std::ostream* out) { *out << c.name; }
+
+class ProgramHandOverTest : public ::testing::TestWithParam<HandOverCase> {};
+
+TEST_P(ProgramHandOverTest, ShellWritesBelowTheScreen) {
+  const HandOverCase& c = GetParam();
+  TempDir node;
+  SessionOptions options = ConfiguredNode(node, "C:\\BBS");
+  options.rows = c.rows;
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForTextAt(1, 5, kChangeQuestion))
+      << session.Describe();
+  ASSERT_TRUE(
+      session.WaitFor([](const VtScreen& s) { return s.cursor_row() == 5; }));
+  const std::vector<VtCell> before = Cells(session.screen());
+  if (c.signal == SIGTSTP) {
+    session.Type("\x1a");
+    ASSERT_TRUE(session.WaitUntilStopped()) << session.Describe();
+  } else {
+    session.Signal(c.signal);
+    const auto status = session.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << session.Describe();
+    EXPECT_EQ(*status, ExitStatus::KilledBy(c.signal)) << status->Describe();
+  }
+  EXPECT_TRUE(TerminalLeftClean(session));
+  EXPECT_EQ(session.screen().cursor_column(), 1) << session.Describe();
+  EXPECT_EQ(session.screen().cursor_row(), 25) << session.Describe();
+
+  session.Scribble(c.shell);
+  const int lines =
+      static_cast<int>(std::count(c.shell.begin(), c.shell.end(), '\n'));
+  EXPECT_TRUE(
+      KeptWhole(before, session.screen(), std::max(0, 25 + lines - c.rows)));
+  if (c.signal == SIGTSTP) {
+    session.Signal(SIGCONT);
+    ASSERT_TRUE(session.WaitForTextAt(1, 5, kChangeQuestion))
+        << session.Describe();
+    EXPECT_FALSE(session.screen().Contains("Stopped")) << session.Describe();
+  }
+}
+
+constexpr std::string_view kStoppedWords =
+    "\r\n[1]+  Stopped                 tarnowick\r\n$ ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, ProgramHandOverTest,
+    ::testing::Values(HandOverCase{"StopAt25Rows", SIGTSTP, 25, kStoppedWords},
+                      HandOverCase{"StopAt30Rows", SIGTSTP, 30, kStoppedWords},
+                      HandOverCase{"Terminate", SIGTERM, 25,
+                                   "Terminated\r\n$ "},
+                      HandOverCase{"HangUp", SIGHUP, 25, "Hangup\r\n$ "}),
+    [](const ::testing::TestParamInfo<HandOverCase>& case_info) {
+      return std::string(case_info.param.name);
+    });
 
 // The mouse is reported while a key is waited for, and at no other time:
 // not in the title's pause, and not from the drive's answer on (the walk,

@@ -170,7 +170,9 @@ TEST(ProgramUnattendedTest, KeysFromStandardInput) {
        .keys = "n\r",
        .exit_code = 255,
        .out = "^C\r\n",
-       .err = "",
+       .err = "tarnowick: standard input ended at the question \"Drive to "
+              "search in for Dbridge log (C,D...)\" (--drive=LETTER answers "
+              "it)\n",
        .report = false},
   };
   for (const Case& c : cases) {
@@ -193,6 +195,76 @@ TEST(ProgramUnattendedTest, KeysFromStandardInput) {
       EXPECT_FALSE(node.Exists("BBS/BULLETIN.ANS"));
       EXPECT_EQ(node.Read("BBS/TRWK.CFG"), ReadGolden("TRWK.CFG"));
     }
+  }
+}
+
+// Keys that run out before the run's questions are answered: the run ends
+// as at a Ctrl-C, and standard error names the question that was waiting
+// and the option that would have answered it.
+TEST(ProgramUnattendedTest, KeysThatRunOutNameTheQuestion) {
+  constexpr std::string_view kEnded =
+      "tarnowick: standard input ended at the question ";
+  const struct Case {
+    std::string_view what;
+    bool stored_config;
+    std::vector<std::string> args;
+    std::string_view keys;
+    std::string_view err;
+  } cases[] = {
+      {.what = "no keys, TRWK.CFG stored",
+       .stored_config = true,
+       .args = {},
+       .keys = "",
+       .err = "\"Would you like to change your configuration?\" "
+              "(--keep-config answers it)\n"},
+      {.what = "the configuration kept, no drive",
+       .stored_config = true,
+       .args = {"--keep-config"},
+       .keys = "",
+       .err = "\"Drive to search in for Dbridge log (C,D...)\" "
+              "(--drive=LETTER answers it)\n"},
+      {.what = "no keys, no TRWK.CFG",
+       .stored_config = false,
+       .args = {},
+       .keys = "",
+       .err = "\"What is your name for the D'Bridge log (Default is "
+              "Dbridge)\" (--keep-config answers it)\n"},
+      {.what = "keys end at the third question of the first run",
+       .stored_config = false,
+       .args = {"--drive=C"},
+       .keys = "\r\r",
+       .err = "\"Path for .ANS output file (Default: Current Dir.)\" "
+              "(--keep-config answers it)\n"},
+      {.what = "keys end at the first run's confirmation",
+       .stored_config = false,
+       .args = {},
+       .keys = "\r\r\r\r",
+       .err = "\"Are all entries correct? (Y/N)?\" (--keep-config answers "
+              "it)\n"},
+      {.what = "keys end in the change dialog, which no option answers",
+       .stored_config = true,
+       .args = {},
+       .keys = "y\r",
+       .err = "\"Hit <Return> to continue\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir node;
+    PlantLog(node, "DB/DBRIDGE.LOG");
+    node.MakeDir("BBS");
+    if (c.stored_config) node.Write("BBS/TRWK.CFG", ReadGolden("TRWK.CFG"));
+    SessionOptions options = ProgramOnNode(node);
+    options.working_dir = node.Path("BBS");
+    options.args = c.args;
+    FixClock(&options, /*fast=*/false);
+    const UnattendedResult result = RunUnattended(options, c.keys);
+    EXPECT_EQ(result.status, ExitStatus::Code(255))
+        << result.status.Describe() << "\n"
+        << result.err;
+    EXPECT_EQ(Printable(result.out), Printable("^C\r\n"));
+    EXPECT_EQ(result.err, std::string(kEnded) + std::string(c.err));
+    EXPECT_FALSE(node.Exists("BBS/DBFreq.log"));
+    EXPECT_EQ(node.Exists("BBS/TRWK.CFG"), c.stored_config);
   }
 }
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dosfs/host_files.h"
 #include "loganalysis/log_search.h"
@@ -142,6 +145,65 @@ TEST(SearchDirectoryLimitTest, TheWalkEndsWhereTheFindTextStopsGrowing) {
       SearchDirectory(files, {.scan_root = "C:\\", .log_name = "DBRIDGE"});
   EXPECT_EQ(log.path, "");
   EXPECT_EQ(log.missing.file, "C:\\");
+}
+
+// A break pressed while the walk lists a directory (here: as it searches
+// `break_at`) ends the walk there: nothing after it is searched.
+class BreakDuringSearch : public testing::MemoryFileSystem {
+ public:
+  explicit BreakDuringSearch(std::string break_at)
+      : break_at_(std::move(break_at)) {}
+  std::unique_ptr<DirSearch> FindFirst(std::string_view path_pattern,
+                                       uint8_t attr_mask) override {
+    searched.emplace_back(path_pattern);
+    if (path_pattern == break_at_) pressed = true;
+    return MemoryFileSystem::FindFirst(path_pattern, attr_mask);
+  }
+  bool pressed = false;
+  std::vector<std::string> searched;
+
+ private:
+  std::string break_at_;
+};
+
+struct WalkBroken {};
+
+TEST(SearchDirectoryBreakTest, ABreakEndsTheWalkWhereItIs) {
+  const struct Case {
+    const char* what;
+    int files_in_big;  // ordinary files in C:\BIG, the last directory
+    const char* break_at;
+    const char* never_searched;  // "" for none
+  } cases[] = {
+      // Pressed in the first of two directories: the second is never
+      // searched.
+      {"between directories", 0, "C:\\AAA\\*.*", "C:\\BIG\\DBRIDGE.LOG"},
+      // Pressed as the last directory is listed, thousands of entries long:
+      // the walk ends before it has gone through them.
+      {"inside a long directory", 5000, "C:\\BIG\\*.*", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BreakDuringSearch files(c.break_at);
+    files.AddDirectory("C:\\AAA");
+    files.AddDirectory("C:\\BIG");
+    for (int i = 0; i < c.files_in_big; ++i) {
+      files.AddFile("C:\\BIG\\F" + std::to_string(i) + ".TXT", "");
+    }
+    files.AddFile("C:\\BIG\\DBRIDGE.LOG", "");
+    const auto check = [&files] {
+      if (files.pressed) throw WalkBroken{};
+    };
+    EXPECT_THROW(
+        SearchDirectory(files, {.scan_root = "C:\\", .log_name = "DBRIDGE"},
+                        check),
+        WalkBroken);
+    if (*c.never_searched != '\0') {
+      EXPECT_EQ(std::count(files.searched.begin(), files.searched.end(),
+                           std::string(c.never_searched)),
+                0);
+    }
+  }
 }
 
 }  // namespace
