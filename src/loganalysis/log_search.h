@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/run_end.h"
 #include "ports/clock.h"
@@ -22,6 +23,8 @@ struct LogSearch {
 struct FoundLog {
   std::string path;  // the last match; empty when there is none
   Failure missing;   // when there is none: what was sought, and where
+  // Every match, in the order the walk met them (the last is `path`).
+  std::vector<std::string> met;
   bool found() const { return !path.empty(); }
 };
 

@@ -23,10 +23,11 @@ void CutTo(std::string* text, std::size_t size) {
 }
 
 // Searches `dir` (ending in "\") and all below it for `search_name`,
-// setting `log_path` to every match: the last wins. `dir` is the walk's
+// setting `log->path` to every match (the last wins) and keeping each in
+// `log->met`. `dir` is the walk's
 // own text, extended for each directory below and cut back after it.
 void Walk(FileSystem& files, std::string_view search_name, std::string* dir,
-          std::string* log_path) {
+          FoundLog* log) {
   // A path that no longer fits in the find's text cannot be searched: cut
   // short, the text would name another directory (and a piece of a name as
   // its pattern), whose entries are not in this one. DOS paths never grow
@@ -38,8 +39,9 @@ void Walk(FileSystem& files, std::string_view search_name, std::string* dir,
   // this mask. Every match replaces the one before.
   for (auto found = Find(files, *dir, search_name, dos_attr::kArchive);
        found->Next(&entry);) {
-    *log_path = *dir + entry.name;
-    CutTo(log_path, kMaxPath);
+    log->path = *dir + entry.name;
+    CutTo(&log->path, kMaxPath);
+    log->met.push_back(log->path);
   }
 
   // Once the path alone fills the find's text, every directory below would
@@ -55,7 +57,7 @@ void Walk(FileSystem& files, std::string_view search_name, std::string* dir,
     *dir += entry.name;
     *dir += '\\';
     CutTo(dir, kMaxPath);
-    Walk(files, search_name, dir, log_path);
+    Walk(files, search_name, dir, log);
     dir->resize(length);
   }
 }
@@ -67,7 +69,7 @@ FoundLog SearchDirectory(FileSystem& files, const LogSearch& search) {
   CutTo(&search_name, kMaxSearchName);
   std::string dir = search.scan_root;
   FoundLog log;
-  Walk(files, search_name, &dir, &log.path);
+  Walk(files, search_name, &dir, &log);
   if (!log.found()) {
     log.missing = {"can't find " + search.log_name + ".log on drive",
                    search.scan_root};
