@@ -24,7 +24,7 @@ struct FoundLog {
   std::string path;  // the last match; empty when there is none
   Failure missing;   // when there is none: what was sought, and where
   // Every match, in the order the walk met them (the last is `path`).
-  std::vector<std::string> met;
+  std::vector<std::string> met = {};
   bool found() const { return !path.empty(); }
 };
 
