@@ -63,6 +63,34 @@ for side in linux windows; do
 done
 same "$work/linux.freq" "$work/windows.freq"
 
+# This build has no picture library: --png is refused with one line and
+# exit code 64, touching nothing, and --help does not offer it.
+status=0
+err=$(cd "$work/windows" && "$wine" "$exe" --png 2>&1 </dev/null >/dev/null) ||
+  status=$?
+if [[ $status != 64 || $err != *"this build has no picture library"* ||
+  $(wc -l <<<"$err") != 1 ]]; then
+  echo "DIFFERENT: --png in the Windows build: $status '$err'" >&2
+  failed=1
+fi
+if "$wine" "$exe" --help </dev/null | grep -q -- --png; then
+  echo "DIFFERENT: the Windows build's --help offers --png" >&2
+  failed=1
+fi
+
+# A page named on the command line is a path from the working directory.
+mkdir -p "$work/windows/web"
+(cd "$work/windows" && TRWK_DRIVE_C="$top/examples/node" \
+  TRWK_DRIVE_D="$work/windows" "$wine" "$exe" --keep-config --drive=C \
+  --html=web\\node.html </dev/null >/dev/null) || {
+  echo "DIFFERENT: the run with --html=web\\node.html failed" >&2
+  failed=1
+}
+if ! grep -q "<title>" "$work/windows/web/node.html" 2>/dev/null; then
+  echo "DIFFERENT: no page in web\\node.html" >&2
+  failed=1
+fi
+
 [[ $(cat "$work/linux.status") == 0 ]] || {
   echo "the Linux run ended with $(cat "$work/linux.status")" >&2
   failed=1

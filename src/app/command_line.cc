@@ -32,6 +32,7 @@ struct Option {
   std::string_view value_name;  // as --help shows it: "LETTER", "FILE"
   std::string_view help;        // lines after the first begin with '\n'
   Take take;
+  bool needs_pictures = false;  // only a build with a picture library has it
 };
 
 std::string TakeDrive(std::optional<std::string_view> value,
@@ -59,6 +60,12 @@ std::string TakeOutput(std::optional<std::string_view> value,
   return "";
 }
 
+std::string TakeLog(std::optional<std::string_view> value, CommandLine* line) {
+  if (value.value_or("").empty()) return "no FILE after '--log='";
+  line->run.log = std::string(*value);
+  return "";
+}
+
 constexpr Option kOptions[] = {
     {'d', "drive", Value::kRequired, "LETTER",
      "answer the drive prompt with LETTER", TakeDrive},
@@ -69,18 +76,30 @@ constexpr Option kOptions[] = {
        line->run.keep_config = true;
        return std::string();
      }},
+    {'\0', "log", Value::kRequired, "FILE",
+     "read the log FILE instead of walking the drive\n"
+     "(the drive prompt is still answered)",
+     TakeLog},
     {'\0', "png", Value::kOptional, "FILE",
      "also draw the bulletin as a PNG picture, in FILE\n"
-     "(a DOS path, like the bulletin's) or beside the\n"
-     "bulletin, with .png added (TRWK.ANS.png)",
+     "or beside the bulletin, with .png added\n"
+     "(TRWK.ANS.png)",
      [](std::optional<std::string_view> value, CommandLine* line) {
        return TakeOutput(value, "png", &line->run.png);
-     }},
+     },
+     /*needs_pictures=*/true},
     {'\0', "html", Value::kOptional, "FILE",
      "also write the bulletin as a web page, in FILE or\n"
      "beside the bulletin, with .html added",
      [](std::optional<std::string_view> value, CommandLine* line) {
        return TakeOutput(value, "html", &line->run.html);
+     }},
+    {'v', "verbose", Value::kNone, "",
+     "after the run, say on standard error which log\n"
+     "was read and which files were written",
+     [](std::optional<std::string_view>, CommandLine* line) {
+       line->run.verbose = true;
+       return std::string();
      }},
     {'h', "help", Value::kNone, "", "show this help and exit",
      [](std::optional<std::string_view>, CommandLine* line) {
@@ -115,13 +134,17 @@ const Option* FindLong(std::string_view name) {
 // moves on to a value given as the next argument. Returns what is wrong, or
 // "".
 std::string TakeLong(const std::vector<std::string_view>& args, std::size_t* i,
-                     CommandLine* line) {
+                     const BuildAbilities& build, CommandLine* line) {
   const std::string_view arg = args[*i];
   const std::size_t equals = arg.find('=');
   const std::string_view name =
       arg.substr(2, equals == std::string_view::npos ? arg.npos : equals - 2);
   const Option* option = FindLong(name);
   if (option == nullptr) return "unknown option '" + std::string(arg) + "'";
+  if (option->needs_pictures && !build.draws_pictures) {
+    return "'--" + std::string(name) +
+           "' is not available: this build has no picture library";
+  }
   std::optional<std::string_view> value;
   if (equals != std::string_view::npos) value = arg.substr(equals + 1);
   if (option->value == Value::kNone && value) {
@@ -194,7 +217,16 @@ std::string OptionHelp(const Option& option) {
 
 }  // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
+BuildAbilities ThisBuild() {
+#ifdef _WIN32
+  return {.draws_pictures = false};
+#else
+  return {.draws_pictures = true};
+#endif
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string_view>& args,
+                             const BuildAbilities& build) {
   CommandLine line;
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -206,7 +238,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       // The program reads no file names or other words.
       wrong = "unexpected argument '" + std::string(arg) + "'";
     } else if (arg[1] == '-') {
-      wrong = TakeLong(args, &i, &line);
+      wrong = TakeLong(args, &i, build, &line);
     } else {
       wrong = TakeShort(args, &i, &line);
     }
@@ -220,7 +252,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   return line;
 }
 
-std::string HelpText() {
+std::string HelpText(const BuildAbilities& build) {
   std::string text =
       "Usage: tarnowick [OPTION]...\n"
       "Reads a D'Bridge mailer's log, found anywhere on a DOS drive, and\n"
@@ -229,8 +261,15 @@ std::string HelpText() {
       "request in DBFreq.log.\n"
       "\n"
       "Options:\n";
-  for (const Option& option : kOptions) text += OptionHelp(option);
+  for (const Option& option : kOptions) {
+    if (option.needs_pictures && !build.draws_pictures) continue;
+    text += OptionHelp(option);
+  }
   text +=
+      "\n"
+      "A FILE is a path as the shell gives it, relative to the working\n"
+      "directory; the screens and the lines on standard error show it on\n"
+      "the mapped drive that holds it.\n"
       "\n"
       "Questions the options leave open are asked on the terminal; when\n"
       "standard input is not a terminal, each byte of it is one key (CR or\n"

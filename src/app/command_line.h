@@ -24,14 +24,25 @@ struct CommandLine {
   std::string error;  // with kUsageError: what is wrong, naming the argument
 };
 
+// What this build of the program can do.
+struct BuildAbilities {
+  bool draws_pictures = true;  // it has a picture library (--png)
+};
+
+// This build's: the Windows build has no picture library.
+BuildAbilities ThisBuild();
+
 // Reads the arguments after the program's name. Options may come in any
 // order: "-d C", "-dC", "--drive=C" and "--drive C" are the same; short
 // options without a value may be grouped ("-kdC"); "--" ends the options.
-// The first bad argument makes the whole line a usage error.
-CommandLine ParseCommandLine(const std::vector<std::string_view>& args);
+// The first bad argument makes the whole line a usage error, and so does
+// an option that `build` cannot carry out.
+CommandLine ParseCommandLine(const std::vector<std::string_view>& args,
+                             const BuildAbilities& build = ThisBuild());
 
-// The text of --help and of --version, each ending in a line end.
-std::string HelpText();
+// The text of --help (offering only what `build` can do) and of --version,
+// each ending in a line end.
+std::string HelpText(const BuildAbilities& build = ThisBuild());
 std::string VersionText();
 
 // The one line for standard error after a usage error.

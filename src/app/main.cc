@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   auto files = trwk::CreateWindowsFileSystemFromEnvironment();
   auto clock = trwk::CreateWindowsClock();
   auto terminal = trwk::CreateWindowsTerminal(break_flag);
-  // No picture library in this build: --png reports that it can't draw.
+  // No picture library in this build: the command line refuses --png.
   std::unique_ptr<trwk::AnsiPainter> painter;
 #else
   // Output that no one reads any more (a pipe whose reader is gone) is

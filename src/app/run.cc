@@ -1,9 +1,11 @@
 #include "app/run.h"
 
+#include <optional>
 #include <string>
 
 #include "app/answer_keys.h"
 #include "app/failure_line.h"
+#include "app/verbose_report.h"
 #include "base/colours.h"
 #include "base/exit_codes.h"
 #include "base/limits.h"
@@ -11,6 +13,8 @@
 #include "base/text_screen.h"
 #include "config/config_file.h"
 #include "config/dialogs.h"
+#include "dos/dos_path.h"
+#include "loganalysis/freq_log.h"
 #include "loganalysis/log_search.h"
 #include "loganalysis/scan_log.h"
 #include "report/ansi_export.h"
@@ -91,31 +95,107 @@ std::string AnsiTarget(const ConfigRecord& config) {
   return path + "\\" + config.AnsiFile();
 }
 
-// The named file, or the bulletin's with `suffix` added.
-std::string BesideBulletin(const std::string& named, std::string_view bulletin,
-                           std::string_view suffix) {
-  if (!named.empty()) return named;
-  return std::string(bulletin) + std::string(suffix);
+// What a run that cannot place a file named on the command line says: no
+// drive reaches it, and how to map one.
+std::string NoDriveHolds(const std::string& host_path) {
+  return host_path +
+         ": no mapped drive holds it (set TRWK_DRIVE_<LETTER> to a directory "
+         "above it)";
 }
 
-// The picture and the page that the command line asks for, made from the
-// bulletin `ansi` just written to `bulletin` and the screen it was made of.
-void ExportExtras(Host& host, const TextScreen& screen, std::string_view ansi,
-                  std::string_view bulletin, const RunOptions& options) {
+// The DOS path of the file the command line named (`named`, a host path),
+// or the bulletin's with `suffix` added. A file that no drive reaches ends
+// the run as a path not found where it is made.
+std::string OutputPath(FileSystem& files, const std::string& named,
+                       std::string_view bulletin, std::string_view suffix,
+                       uint16_t segment) {
+  if (named.empty()) return std::string(bulletin) + std::string(suffix);
+  std::string path = files.DosPathOf(named);
+  if (path.empty()) {
+    EndRun(
+        dos_error::kPathNotFound,
+        RuntimeErrorReport(dos_error::kPathNotFound, segment, place::kCreate),
+        Failure{"can't write " + NoDriveHolds(named)});
+  }
+  return path;
+}
+
+// The log the command line named, as the walk would have found it.
+FoundLog NamedLog(FileSystem& files, const std::string& host_path) {
+  FoundLog log;
+  log.path = files.DosPathOf(host_path);
+  if (log.path.empty()) {
+    log.missing = Failure{"can't find " + NoDriveHolds(host_path)};
+  }
+  return log;
+}
+
+// A DOS path in both its forms, for the run's facts.
+NamedFile Named(FileSystem& files, std::string_view path,
+                std::string_view start_directory) {
+  return {FullDosPath(path, start_directory), files.HostPath(path)};
+}
+
+// Writes each output asked for even when one before it failed; the run
+// then ends with the first failure.
+class Outputs {
+ public:
+  template <class Write>
+  void Attempt(Write&& write) {
+    try {
+      write();
+    } catch (const RunEnded& end) {
+      if (end.failure.what.empty()) throw;  // not a failed file: a break
+      if (!first_failure_) first_failure_ = end;
+    }
+  }
+  void EndIfAnyFailed() const {
+    if (first_failure_) throw *first_failure_;
+  }
+
+ private:
+  std::optional<RunEnded> first_failure_;
+};
+
+// The bulletin, and the picture and the page that the command line asks
+// for, made from the screen.
+void ExportBulletin(Host& host, const TextScreen& screen,
+                    const ConfigRecord& config, const RunOptions& options,
+                    std::string_view start_directory, RunFacts& facts) {
+  const std::string target = AnsiTarget(config);
+  const std::string_view bulletin = AnsiFileName(target);
+  FileSystem& files = host.files;
+  Outputs outputs;
+  std::string ansi;
+  outputs.Attempt([&] {
+    ansi = ExportScreenToAnsi(screen, files, target);
+    facts.written.push_back(Named(files, bulletin, start_directory));
+  });
+  // The picture is drawn from the bytes the bulletin has, written or not.
+  if (ansi.empty()) ansi = EncodeScreenToAnsi(screen);
   if (options.png) {
-    // A build without a picture library draws no picture: the run reports
-    // it as a picture that could not be drawn.
-    struct NoPainter : AnsiPainter {
-      bool PaintPng(std::string_view, std::string*) override { return false; }
-    } no_painter;
-    AnsiPainter& painter = host.painter ? *host.painter : no_painter;
-    ExportAnsiToPng(ansi, painter, host.files,
-                    BesideBulletin(*options.png, bulletin, kPictureSuffix));
+    outputs.Attempt([&] {
+      const std::string path = OutputPath(files, *options.png, bulletin,
+                                          kPictureSuffix, place::kPictureFile);
+      // Only a build with a picture library lets --png through; a painter
+      // missing all the same draws nothing.
+      struct NoPainter : AnsiPainter {
+        bool PaintPng(std::string_view, std::string*) override { return false; }
+      } no_painter;
+      AnsiPainter& painter = host.painter ? *host.painter : no_painter;
+      ExportAnsiToPng(ansi, painter, files, path);
+      facts.written.push_back(Named(files, path, start_directory));
+    });
   }
   if (options.html) {
-    ExportScreenToHtml(screen, host.clock.Now(), host.files,
-                       BesideBulletin(*options.html, bulletin, kPageSuffix));
+    outputs.Attempt([&] {
+      const std::string path = OutputPath(files, *options.html, bulletin,
+                                          kPageSuffix, place::kPageFile);
+      ExportScreenToHtml(screen, host.clock.Now(), files, path);
+      facts.written.push_back(Named(files, path, start_directory));
+    });
   }
+  outputs.EndIfAnyFailed();
 }
 
 // The directory the run started in, as DOS names it.
@@ -127,7 +207,7 @@ std::string StartDirectory(FileSystem& files) {
 
 void Sequence(Host& host, WindowKit& kit, std::string_view start_directory,
               const RunOptions& options, AnswerKeys& answers,
-              RunChoices& chosen) {
+              RunChoices& chosen, RunFacts& facts) {
   Console& console = kit.console();
   console.ClearScreen();
   ShowTitleScreen(kit);
@@ -142,16 +222,26 @@ void Sequence(Host& host, WindowKit& kit, std::string_view start_directory,
   const LogSearch search = DrivePrompt(kit, host.clock, config.LogName());
   console.set_answered_by({});
   chosen.search = search;
-  const FoundLog log =
-      SearchDirectory(host.files, search, [&console] { console.CheckBreak(); });
-  const SpeedCounters counters = ScanLog(kit, host.files, host.clock, log);
+  facts.log_name = search.log_name + ".log";
+  facts.walked = !options.log;
+  const FoundLog log = options.log ? NamedLog(host.files, *options.log)
+                                   : SearchDirectory(host.files, search,
+                                                     [&console] { console.CheckBreak(); });
+  for (const std::string& met : log.met) {
+    facts.logs_met.push_back(Named(host.files, met, start_directory));
+  }
+  LogScanned scanned;
+  const SpeedCounters counters =
+      ScanLog(kit, host.files, host.clock, log, &scanned);
+  facts.log = Named(host.files, log.path, start_directory);
+  facts.log_bytes = scanned.bytes;
+  facts.log_lines = scanned.lines;
+  facts.written.push_back(Named(host.files, kFreqLogName, start_directory));
   const SpeedPercents percents = ShowConnectionTotals(kit, counters, log.path);
 
   DrawSpeedGraph(console, percents, config.GraphChar());
-  const std::string target = AnsiTarget(config);
-  const std::string ansi =
-      ExportScreenToAnsi(console.screen(), host.files, target);
-  ExportExtras(host, console.screen(), ansi, AnsiFileName(target), options);
+  ExportBulletin(host, console.screen(), config, options, start_directory,
+                 facts);
   kit.PutCentred(24, kYellow, kBlue, "Program End.");
   EndRun(kExitNormal);
 }
@@ -159,20 +249,25 @@ void Sequence(Host& host, WindowKit& kit, std::string_view start_directory,
 }  // namespace
 
 int RunProgram(Host& host, TextScreen& screen, const RunOptions& options,
-               RunChoices* choices) {
+               RunChoices* choices, RunFacts* facts) {
   AnswerKeys answers(host.terminal);
   Console console(screen, answers, host.break_flag);
   WindowKit kit(console);
   const std::string start_directory = StartDirectory(host.files);
   RunChoices unwatched;
+  RunFacts facts_here;
+  RunFacts& gathered = facts != nullptr ? *facts : facts_here;
   RunEnded ended;
   try {
     Sequence(host, kit, start_directory, options, answers,
-             choices != nullptr ? *choices : unwatched);
+             choices != nullptr ? *choices : unwatched, gathered);
   } catch (const RunEnded& end) {
     ended = end;
   }
   host.terminal.Finish(screen, ended.trailer);
+  if (host.errors != nullptr && options.verbose) {
+    *host.errors << VerboseReport(gathered) << std::flush;
+  }
   const std::string line =
       FailureLine(ended.failure, host.files, start_directory);
   if (host.errors != nullptr && !line.empty())

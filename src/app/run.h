@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/run_facts.h"
 #include "base/text_screen.h"
 #include "config/config_record.h"
 #include "loganalysis/log_search.h"
@@ -42,10 +43,15 @@ struct RunOptions {
   // of the first run and Y to confirm them.
   bool keep_config = false;
   // Besides the bulletin, its picture (PNG) and its web page (HTML), each
-  // in the file named here; "" names the bulletin's own path with ".png"
-  // or ".html" added.
+  // in the file named here, a host path as the shell gives it; "" names
+  // the bulletin's own path with ".png" or ".html" added.
   std::optional<std::string> png;
   std::optional<std::string> html;
+  // The log to read, a host path as the shell gives it: the drive is not
+  // walked, and the run goes on as if the walk had ended at this file.
+  std::optional<std::string> log;
+  // After the run, what it did, one plain line per fact, on `Host::errors`.
+  bool verbose = false;
 };
 
 // The notice on row 4 of the title screen.
@@ -62,11 +68,12 @@ struct RunChoices {
 
 // One whole run, from the title screen to the exit code. The terminal is
 // finished (screen left visible, modes restored, trailer written) before it
-// returns; after an abort or a run-time error, the plain line that says
-// what happened is then written to `host.errors`. `screen` is the caller's,
-// so that a test can read it afterwards; so is `choices` when given.
+// returns; then, with `options.verbose`, the facts of the run are written
+// to `host.errors`, and after an abort or a run-time error the plain line
+// that says what happened. `screen` is the caller's, so that a test can
+// read it afterwards; so are `choices` and `facts` when given.
 int RunProgram(Host& host, TextScreen& screen, const RunOptions& options = {},
-               RunChoices* choices = nullptr);
+               RunChoices* choices = nullptr, RunFacts* facts = nullptr);
 
 }  // namespace trwk
 

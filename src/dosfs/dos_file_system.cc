@@ -186,6 +186,10 @@ std::string HostFileSystem::HostPath(std::string_view path) {
   return JoinHost(dir, host_name);
 }
 
+std::string HostFileSystem::DosPathOf(std::string_view host_path) {
+  return drives_.DosPathOf(host_path);
+}
+
 std::string HostFileSystem::HostErrorWords(int error) {
   return FailureWords(error);
 }

@@ -48,6 +48,7 @@ class HostFileSystem : public FileSystem {
   // elsewhere.
   std::string HostPath(std::string_view path) override;
   std::string HostErrorWords(int error) override;
+  std::string DosPathOf(std::string_view host_path) override;
 
   // Called at the start of every search, before the directory is read.
   void set_search_hook(std::function<void()> hook) {

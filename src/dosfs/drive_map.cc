@@ -144,6 +144,55 @@ bool DriveMap::Locate(const DosPathText& path, HostPlace* place) const {
   return true;
 }
 
+std::string DriveMap::DosPathOf(std::string_view host_path) const {
+  if (host_path.empty()) return {};
+  // The directory is looked up as the drive roots were (links resolved);
+  // the last name is kept as given, so a link is written through.
+  const std::size_t slash = host_path.rfind('/');
+  std::string directory(slash == std::string_view::npos
+                            ? std::string_view(".")
+                            : host_path.substr(0, slash + 1));
+  std::string name(slash == std::string_view::npos
+                       ? host_path
+                       : host_path.substr(slash + 1));
+  if (name == "." || name == "..") {
+    directory = std::string(host_path);
+    name.clear();
+  }
+  std::vector<std::string> names;
+  int drive = -1;
+  if (!current_known_ && host_path[0] != '/') {
+    for (const std::string& part : SplitHostPath(directory)) {
+      if (part != ".") names.push_back(part);
+    }
+  } else {
+    const std::vector<std::string> path = SplitHostPath(
+        NormalizeHostDirectory(directory, JoinHostPath(host_current_names_)));
+    std::size_t longest = 0;
+    for (int d = 0; d < 26; ++d) {
+      if (roots_[d].empty()) continue;
+      const std::vector<std::string> root = SplitHostPath(roots_[d]);
+      std::optional<std::vector<std::string>> below = NamesBelow(root, path);
+      if (below && (drive < 0 || root.size() > longest)) {
+        drive = d;
+        longest = root.size();
+        names = std::move(*below);
+      }
+    }
+    if (drive < 0) return {};
+  }
+  std::string text;
+  if (drive >= 0) {
+    text = std::string(1, static_cast<char>('A' + drive)) + ":\\";
+  }
+  for (const std::string& part : names) {
+    text += DosNameFromHost(part);
+    text += '\\';
+  }
+  text += DosNameFromHost(name);
+  return text;
+}
+
 DriveRoots DriveRootsFromVariables(
     const std::function<const char*(const char*)>& lookup,
     const std::string& current_dir) {

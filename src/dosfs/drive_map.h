@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dos/dos_path.h"
@@ -47,6 +48,13 @@ class DriveMap {
   // The directory that a DOS path's names lead to. False when the path
   // names no drive.
   bool Locate(const DosPathText& path, HostPlace* place) const;
+
+  // The DOS path of a host path (relative ones from the current
+  // directory) on the drive whose root is the longest prefix of its
+  // directory (the earlier letter on a tie), in code page 437. With no
+  // working directory, a relative path stays relative: it is taken from
+  // the working directory itself. Empty when no drive holds it.
+  std::string DosPathOf(std::string_view host_path) const;
 
  private:
   DriveRoots roots_;

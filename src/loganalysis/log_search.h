@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/run_end.h"
 #include "ports/clock.h"
@@ -23,6 +24,8 @@ struct LogSearch {
 struct FoundLog {
   std::string path;  // the last match; empty when there is none
   Failure missing;   // when there is none: what was sought, and where
+  // Every match, in the order the walk met them (the last is `path`).
+  std::vector<std::string> met = {};
   bool found() const { return !path.empty(); }
 };
 

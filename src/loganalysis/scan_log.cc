@@ -50,10 +50,29 @@ class LineCountOnScreen : public ScanProgress {
   Console& console_;
 };
 
+// The log as the reader sees it, counting the bytes read.
+class CountedFile : public DosFile {
+ public:
+  explicit CountedFile(DosFile& file) : file_(file) {}
+  int Read(void* data, std::size_t size, std::size_t* got) override {
+    const int error = file_.Read(data, size, got);
+    if (error == dos_error::kNone) bytes_ += static_cast<int64_t>(*got);
+    return error;
+  }
+  int Write(std::string_view data) override { return file_.Write(data); }
+  int Close() override { return file_.Close(); }
+  int HostHandle() const override { return file_.HostHandle(); }
+  int64_t bytes() const { return bytes_; }
+
+ private:
+  DosFile& file_;
+  int64_t bytes_ = 0;
+};
+
 }  // namespace
 
 SpeedCounters ScanLog(WindowKit& kit, FileSystem& files, Clock& clock,
-                      const FoundLog& found) {
+                      const FoundLog& found, LogScanned* scanned) {
   if (!found.found()) {
     AbortRun(kit, kCantFindLog, kExitLogNotFound, found.missing);
   }
@@ -76,11 +95,13 @@ SpeedCounters ScanLog(WindowKit& kit, FileSystem& files, Clock& clock,
 
   kit.PutText(1, 7, kCyan, kBlue, "Processing Line: ");
   FreqLogWriter freq_log(files);
-  LogReader reader(*log, place::kMailerLog, log_path);
+  CountedFile counted(*log);
+  LogReader reader(counted, place::kMailerLog, log_path);
   LineCountOnScreen progress(kit.console());
   CurrentCall call;
   SpeedCounters counters{};
-  ScanLines(reader, &call, &counters, freq_log, progress);
+  const int64_t lines = ScanLines(reader, &call, &counters, freq_log, progress);
+  if (scanned != nullptr) *scanned = {counted.bytes(), lines};
   freq_log.Close();
   CheckFileOp(log->Close(), place::kMailerLog, place::kClose, log_path);
   return counters;

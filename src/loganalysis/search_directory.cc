@@ -45,10 +45,11 @@ void CutTo(std::string* text, std::size_t size) {
 }
 
 // Searches `dir` (ending in "\") and all below it for `search_name`,
-// setting `log_path` to every match: the last wins. `dir` is the walk's
+// setting `log->path` to every match (the last wins) and keeping each in
+// `log->met`. `dir` is the walk's
 // own text, extended for each directory below and cut back after it.
 void Walk(FileSystem& files, std::string_view search_name, std::string* dir,
-          std::string* log_path, BreakChecks& breaks) {
+          FoundLog* log, BreakChecks& breaks) {
   // A path that no longer fits in the find's text cannot be searched: cut
   // short, the text would name another directory (and a piece of a name as
   // its pattern), whose entries are not in this one. DOS paths never grow
@@ -62,8 +63,9 @@ void Walk(FileSystem& files, std::string_view search_name, std::string* dir,
   for (auto found = Find(files, *dir, search_name, dos_attr::kArchive);
        found->Next(&entry);) {
     breaks.AfterEntry();
-    *log_path = *dir + entry.name;
-    CutTo(log_path, kMaxPath);
+    log->path = *dir + entry.name;
+    CutTo(&log->path, kMaxPath);
+    log->met.push_back(log->path);
   }
 
   // Once the path alone fills the find's text, every directory below would
@@ -81,7 +83,7 @@ void Walk(FileSystem& files, std::string_view search_name, std::string* dir,
     *dir += entry.name;
     *dir += '\\';
     CutTo(dir, kMaxPath);
-    Walk(files, search_name, dir, log_path, breaks);
+    Walk(files, search_name, dir, log, breaks);
     dir->resize(length);
   }
 }
@@ -95,7 +97,7 @@ FoundLog SearchDirectory(FileSystem& files, const LogSearch& search,
   std::string dir = search.scan_root;
   FoundLog log;
   BreakChecks breaks(check_break);
-  Walk(files, search_name, &dir, &log.path, breaks);
+  Walk(files, search_name, &dir, &log, breaks);
   if (!log.found()) {
     log.missing = {"can't find " + search.log_name + ".log on drive",
                    search.scan_root};

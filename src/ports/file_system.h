@@ -173,6 +173,13 @@ class FileSystem {
   // exists); empty when the host has none (no such drive).
   virtual std::string HostPath(std::string_view path) = 0;
 
+  // The DOS path that reaches the host's file `host_path`, a path as the
+  // shell gives it (relative to the process's working directory): on the
+  // mapped drive that holds it, chosen as for the current directory («D:\WWW
+  // \CALLS.PNG» for «www/calls.png» with D: the working directory). Empty
+  // when no drive holds it.
+  virtual std::string DosPathOf(std::string_view host_path) = 0;
+
   // The host's own words for the last failure with the DOS error `error`,
   // where they tell more than the error's number does ("file too large"
   // for a write error); empty otherwise.

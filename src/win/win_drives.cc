@@ -99,7 +99,7 @@ DriveSettings DriveSettingsFromVariables(
 
 WinDrives::WinDrives(DriveSettings settings,
                      const std::wstring& host_current_dir)
-    : settings_(std::move(settings)) {
+    : settings_(std::move(settings)), host_current_dir_(host_current_dir) {
   std::size_t longest = 0;
   for (int i = 0; i < 26; ++i) {
     if (settings_[i].kind != DriveSetting::Kind::kFolder) continue;
@@ -177,6 +177,40 @@ bool WinDrives::HostPath(std::string_view dos_path, std::wstring* host) const {
   if (!Locate(dos_path, &place)) return false;
   *host = place.HostPath();
   return true;
+}
+
+std::string WinDrives::DosPathOf(const std::wstring& host_path) const {
+  if (host_path.empty()) return "";
+  const std::wstring path = Absolute(host_path, host_current_dir_);
+  int drive = -1;
+  std::size_t longest = 0;
+  std::vector<std::wstring> names;
+  for (int i = 0; i < 26; ++i) {
+    if (settings_[i].kind != DriveSetting::Kind::kFolder) continue;
+    std::optional<std::vector<std::wstring>> below =
+        NamesBelow(path, settings_[i].folder);
+    if (!below) continue;
+    std::vector<std::wstring> folder_names;
+    AppendNames(settings_[i].folder, &folder_names);
+    if (drive < 0 || folder_names.size() + 1 > longest) {
+      longest = folder_names.size() + 1;
+      drive = i;
+      names = std::move(*below);
+    }
+  }
+  if (drive < 0 && HasDrive(path)) {
+    const int own = DriveIndex(path[0]);
+    if (settings_[own].kind == DriveSetting::Kind::kNative) {
+      drive = own;
+      AppendNames(std::wstring_view(path).substr(2), &names);
+    }
+  }
+  if (drive < 0) return "";
+  std::wstring text(1, static_cast<wchar_t>(L'A' + drive));
+  text += L":";
+  for (const std::wstring& name : names) text += L"\\" + name;
+  if (names.empty()) text += L"\\";
+  return Cp437FromWide(text);
 }
 
 }  // namespace trwk

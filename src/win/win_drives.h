@@ -65,10 +65,17 @@ class WinDrives {
   // The Windows path of a DOS path: Locate's place, as it is spelt.
   bool HostPath(std::string_view dos_path, std::wstring* host) const;
 
+  // The DOS path of a Windows path (a relative one from the current
+  // directory), in code page 437: on the mapped folder that holds it (the
+  // longest), else on its own native drive. Empty when no drive holds it
+  // (a network path outside every folder).
+  std::string DosPathOf(const std::wstring& host_path) const;
+
  private:
   std::wstring Base(int drive) const;
 
   DriveSettings settings_;
+  std::wstring host_current_dir_;
   int current_drive_ = -1;
   std::array<std::vector<std::wstring>, 26> current_names_;
 };

@@ -305,6 +305,17 @@ class WinFileSystem : public FileSystem {
     return dos_error::kNone;
   }
 
+  // The path comes as the command line gave it, in the system's code page.
+  std::string DosPathOf(std::string_view host_path) override {
+    const int size =
+        MultiByteToWideChar(CP_ACP, 0, host_path.data(),
+                            static_cast<int>(host_path.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, host_path.data(),
+                        static_cast<int>(host_path.size()), wide.data(), size);
+    return drives_.DosPathOf(wide);
+  }
+
   std::string HostPath(std::string_view path) override {
     WinPlace place;
     if (!drives_.Locate(path, &place)) return "";

@@ -12,6 +12,10 @@ namespace {
 
 using Action = CommandLine::Action;
 
+// The builds this test reads command lines for, whichever it runs in.
+constexpr BuildAbilities kWithPictures{.draws_pictures = true};
+constexpr BuildAbilities kWithoutPictures{.draws_pictures = false};
+
 // What a command line comes to, in one line: "run drive=C keep",
 // "help", "error: ...".
 std::string Outcome(const CommandLine& line) {
@@ -30,6 +34,8 @@ std::string Outcome(const CommandLine& line) {
   if (line.run.keep_config) text += " keep";
   if (line.run.png) text += " png=" + *line.run.png;
   if (line.run.html) text += " html=" + *line.run.html;
+  if (line.run.log) text += " log=" + *line.run.log;
+  if (line.run.verbose) text += " verbose";
   return text;
 }
 
@@ -65,12 +71,18 @@ TEST(CommandLineTest, ReadsEachForm) {
       {{"--html"}, "run html="},
       {{"--html=node.htm", "--png"}, "run png= html=node.htm"},
       {{"-kdC", "--png", "--html"}, "run drive=C keep png= html="},
+      // Files are host paths, taken as given.
+      {{"--png=/tmp/x/abs.png"}, "run png=/tmp/x/abs.png"},
+      {{"--log=../fido/DBRIDGE.LOG"}, "run log=../fido/DBRIDGE.LOG"},
+      {{"--log", "/srv/fido/DBRIDGE.LOG"}, "run log=/srv/fido/DBRIDGE.LOG"},
+      {{"-v"}, "run verbose"},
+      {{"--verbose", "-kvdC"}, "run drive=C keep verbose"},
   };
   for (const Case& c : cases) {
     std::string shown;
     for (std::string_view arg : c.args) shown.append(" ").append(arg);
     SCOPED_TRACE(shown);
-    EXPECT_EQ(Outcome(ParseCommandLine(c.args)), c.outcome);
+    EXPECT_EQ(Outcome(ParseCommandLine(c.args, kWithPictures)), c.outcome);
   }
 }
 
@@ -83,6 +95,9 @@ TEST(CommandLineTest, NamesTheBadArgument) {
       {{"--png="}, "no FILE after '--png='"},
       {{"--html="}, "no FILE after '--html='"},
       {{"--png", "x.png"}, "unexpected argument 'x.png'"},
+      {{"--log"}, "option '--log' needs a FILE"},
+      {{"--log="}, "no FILE after '--log='"},
+      {{"--verbose=2"}, "option '--verbose' takes no value ('--verbose=2')"},
       {{"--drive-letter=C"}, "unknown option '--drive-letter=C'"},
       {{"--dri=C"}, "unknown option '--dri=C'"},
       {{"-x"}, "unknown option '-x'"},
@@ -108,7 +123,7 @@ TEST(CommandLineTest, NamesTheBadArgument) {
     std::string shown;
     for (std::string_view arg : c.args) shown += " [" + std::string(arg) + "]";
     SCOPED_TRACE(shown);
-    const CommandLine line = ParseCommandLine(c.args);
+    const CommandLine line = ParseCommandLine(c.args, kWithPictures);
     ASSERT_EQ(line.action, Action::kUsageError);
     EXPECT_EQ(line.error, c.error);
     EXPECT_EQ(line.run.drive, std::nullopt);
@@ -127,12 +142,13 @@ TEST(CommandLineTest, UsageErrorIsOneLineWithTheWayToHelp) {
 // --help lists every option the parser takes, with its value, and the
 // environment, the files and the exit codes.
 TEST(CommandLineTest, HelpListsTheOptionsAndWhatTheProgramUses) {
-  const std::string help = HelpText();
+  const std::string help = HelpText(kWithPictures);
   for (std::string_view piece :
        {"Usage: tarnowick [OPTION]...", "  -d, --drive=LETTER  ",
         "  -k, --keep-config  ", "      --png[=FILE]  ",
-        "      --html[=FILE]  ", "  -h, --help  ", "  -V, --version  ",
-        "TRWK_DRIVE_<LETTER>", "TRWK.CFG", "DBFreq.log", "TRWK.ANS",
+        "      --html[=FILE]  ", "      --log=FILE  ", "  -v, --verbose  ",
+        "  -h, --help  ", "  -V, --version  ", "TRWK_DRIVE_<LETTER>",
+        "TRWK.CFG", "DBFreq.log", "TRWK.ANS",
         "Exit status:", "  64   a bad command line", "  255  "}) {
     EXPECT_NE(help.find(piece), std::string::npos) << piece;
   }
@@ -146,6 +162,32 @@ TEST(CommandLineTest, HelpListsTheOptionsAndWhatTheProgramUses) {
     ASSERT_NE(end, std::string::npos) << "the help ends without a line end";
     EXPECT_LE(end - at, 79u) << help.substr(at, end - at);
   }
+}
+
+// A build without a picture library neither offers --png nor takes it,
+// whatever its form; everything else reads as in any build.
+TEST(CommandLineTest, BuildWithoutPicturesRefusesThePicture) {
+  const struct Case {
+    std::vector<std::string_view> args;
+    std::string_view outcome;
+  } cases[] = {
+      {{"--png"},
+       "error: '--png' is not available: this build has no picture library"},
+      {{"--html", "--png=x.png"},
+       "error: '--png' is not available: this build has no picture library"},
+      {{"--html", "-kdC"}, "run drive=C keep html="},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    EXPECT_EQ(Outcome(ParseCommandLine(c.args, kWithoutPictures)), c.outcome);
+  }
+  EXPECT_EQ(UsageErrorLine(ParseCommandLine({"--png"}, kWithoutPictures)),
+            "tarnowick: '--png' is not available: this build has no picture "
+            "library. Try 'tarnowick --help'.\n");
+  const std::string help = HelpText(kWithoutPictures);
+  EXPECT_EQ(help.find("--png"), std::string::npos) << help;
+  EXPECT_EQ(help.find("PNG"), std::string::npos) << help;
+  EXPECT_NE(help.find("      --html[=FILE]  "), std::string::npos) << help;
 }
 
 TEST(CommandLineTest, VersionNamesTheProgramAndTheBuild) {

@@ -5,16 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dosfs/host_files.h"
 #include "loganalysis/speed_counters.h"
+#include "support/screen_cells.h"
 #include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_tree.h"
@@ -104,13 +107,13 @@ class RunTest : public ::testing::Test {
   TempTree& tree() { return *tree_; }
 
   // Runs the program with C: the node and D: the working directory.
-  int Run(const RunOptions& options = {}) {
+  int Run(const RunOptions& options = {}, RunFacts* facts = nullptr) {
     DriveRoots roots;
     roots['C' - 'A'] = tree().Path("node").string();
     roots['D' - 'A'] = tree().Path("work").string();
     files_ = CreateFileSystem(roots, tree().Path("work").string());
     Host host{terminal_, *files_, clock_, break_flag_, &errors_, &painter_};
-    return RunProgram(host, screen_, options, &choices_);
+    return RunProgram(host, screen_, options, &choices_, facts);
   }
 
   // The screen as it stood at the n-th pause.
@@ -306,7 +309,10 @@ TEST_F(RunTest, PictureAndPageOfTheBulletin) {
   } cases[] = {
       {"neither", std::nullopt, std::nullopt, nullptr, nullptr},
       {"beside", "", "", "work/OUT/TRWK.ANS.png", "work/OUT/TRWK.ANS.html"},
-      {"named", "D:\\PIC.PNG", "WEB.HTM", "work/PIC.PNG", "work/WEB.HTM"},
+      // Host paths, from the working directory (D:\ here).
+      {"named", "PIC.PNG", "WEB.HTM", "work/PIC.PNG", "work/WEB.HTM"},
+      {"named on the way", "../work/OUT/PIC.PNG", "OUT/./../WEB.HTM",
+       "work/OUT/PIC.PNG", "work/WEB.HTM"},
       {"page only", std::nullopt, "", nullptr, "work/OUT/TRWK.ANS.html"},
   };
   for (const Case& c : cases) {
@@ -359,10 +365,10 @@ TEST_F(RunTest, PictureOrPageThatCannotBeMadeIsReported) {
     const char* line_start;
     const char* line_end;
   } cases[] = {
-      {"picture", true, "D:\\NOWHERE\\X", false, "", 3,
+      {"picture", true, "NOWHERE/X", false, "", 3,
        "Runtime error 003 at 0005:0010.\r\n",
        "tarnowick: can't write D:\\NOWHERE\\X", ": path not found\n"},
-      {"page", false, "D:\\NOWHERE\\X", false, "", 3,
+      {"page", false, "NOWHERE/X", false, "", 3,
        "Runtime error 003 at 0006:0010.\r\n",
        "tarnowick: can't write D:\\NOWHERE\\X", ": path not found\n"},
       {"drawing", true, "", true, "", 162,
@@ -372,6 +378,15 @@ TEST_F(RunTest, PictureOrPageThatCannotBeMadeIsReported) {
        "Runtime error 162 at 0005:0080.\r\n",
        "tarnowick: can't draw D:\\TRWK.ANS.png",
        ": general failure: no library\n"},
+      // Only C: (the node) and D: (the working directory) are mapped here.
+      {"picture on no drive", true, "/nowhere/x.png", false, "", 3,
+       "Runtime error 003 at 0005:0010.\r\n",
+       "tarnowick: can't write /nowhere/x.png: no mapped drive holds it",
+       "(set TRWK_DRIVE_<LETTER> to a directory above it)\n"},
+      {"page on no drive", false, "/nowhere/x.html", false, "", 3,
+       "Runtime error 003 at 0006:0010.\r\n",
+       "tarnowick: can't write /nowhere/x.html: no mapped drive holds it",
+       "(set TRWK_DRIVE_<LETTER> to a directory above it)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -501,6 +516,203 @@ TEST_F(RunTest, NothingOnStandardErrorWithoutAFailure) {
             "tarnowick: standard input ended at the question \"What is your "
             "name for the D'Bridge log (Default is Dbridge)\" (--keep-config "
             "answers it)\n");
+}
+
+// When one output fails, the others asked for are still written; the run
+// ends with the first failure's report.
+TEST_F(RunTest, OutputsAfterAFailedOneAreStillWritten) {
+  const struct Case {
+    const char* name;
+    const char* bulletin_dir;  // the stored AnsiPath
+    bool paint_fails;
+    const char* html;
+    const char* trailer;           // the first failure's
+    bool bulletin, picture, page;  // written
+  } cases[] = {
+      {"bulletin", "D:\\NOWHERE", false, "WEB.HTM",
+       "Runtime error 003 at 0004:0010.\r\n", false, true, true},
+      {"picture", "", true, "WEB.HTM", "Runtime error 162 at 0005:0080.\r\n",
+       true, false, true},
+      {"page", "", false, "NOWHERE/WEB.HTM",
+       "Runtime error 003 at 0006:0010.\r\n", true, true, false},
+      {"bulletin and picture", "D:\\NOWHERE", true, "WEB.HTM",
+       "Runtime error 003 at 0004:0010.\r\n", false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    painter_.fail = c.paint_fails;
+    tree().Write("node/DB/DBRIDGE.LOG", kLog);
+    tree().Write("work/TRWK.CFG", ConfigBytes(c.bulletin_dir));
+    RunOptions options;
+    options.keep_config = true;
+    options.drive = 'C';
+    options.png = "PIC.PNG";
+    options.html = c.html;
+    EXPECT_NE(Run(options), 0);
+    EXPECT_EQ(terminal_.trailer(), c.trailer);
+    // One failure line: the first failure's.
+    const std::string errors = errors_.str();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(tree().Exists("work/TRWK.ANS"), c.bulletin);
+    EXPECT_EQ(tree().Exists("work/PIC.PNG"), c.picture);
+    EXPECT_EQ(tree().Exists("work/WEB.HTM"), c.page);
+    if (c.picture) {
+      // Drawn from the bulletin's bytes, written or not.
+      EXPECT_TRUE(tree().Read("work/PIC.PNG").starts_with("picture of \x1b["));
+    }
+    EXPECT_NE(screen_.At(1, 24).ch, 'P');  // no "Program End."
+  }
+}
+
+// --log: the drive prompt is answered as usual, the drive is not walked,
+// and every screen is that of a run whose walk ended at the named file.
+TEST_F(RunTest, NamedLogGivesTheScreensOfAWalkEndingThere) {
+  auto run = [&](std::optional<std::string> log) {
+    Reset();
+    tree().Write("node/DB/DBRIDGE.LOG", kLog);
+    tree().Write("work/TRWK.CFG", ConfigBytes(""));
+    terminal_.Type("n\rc\r");
+    RunOptions options;
+    if (log) options.log = tree().Path(*log).string();
+    EXPECT_EQ(Run(options), 0) << terminal_.trailer() << errors_.str();
+    std::vector<TextScreen> screens = terminal_.screens_at_pauses();
+    screens.push_back(screen_);
+    return std::make_pair(screens, tree().Read("work/TRWK.ANS"));
+  };
+  const auto walked = run(std::nullopt);
+  const auto named = run("node/DB/DBRIDGE.LOG");
+  EXPECT_EQ(named.second, walked.second);
+  ASSERT_EQ(named.first.size(), walked.first.size());
+  for (std::size_t i = 0; i < named.first.size(); ++i) {
+    EXPECT_TRUE(testing::SameCells(walked.first[i], named.first[i]))
+        << "screen " << i;
+  }
+  EXPECT_EQ(choices_.search->scan_root, "c:\\");  // as typed
+
+  // Named, a log that the walk would not find (another name, and a log of
+  // the configured name elsewhere with no connects in it) is the one read.
+  Reset();
+  tree().Write("node/OLD/MAY.TXT", kLog);
+  tree().Write("node/DB/DBRIDGE.LOG", "07/05 23:14:58  Incoming call\r\n");
+  tree().Write("work/TRWK.CFG", ConfigBytes(""));
+  terminal_.Type("n\rc\r");
+  RunOptions options;
+  options.log = "../node/OLD/MAY.TXT";  // from the working directory
+  ASSERT_EQ(Run(options), 0) << terminal_.trailer() << errors_.str();
+  EXPECT_EQ(CountsShown(screen_), (SpeedCounters{0, 0, 1, 0, 1, 0}));
+}
+
+// A named log that cannot be read ends the run as a walk that found
+// nothing, or a log that cannot be opened, does: "Can't find log!", exit 1,
+// with the line on standard error naming it.
+TEST_F(RunTest, NamedLogThatCannotBeReadIsReported) {
+  const struct Case {
+    const char* name;
+    const char* log;
+    const char* line;  // "{node}": the node's host directory
+  } cases[] = {
+      {"no such file", "../node/NOPE.LOG",
+       "tarnowick: can't read C:\\NOPE.LOG ({node}/NOPE.LOG): file not "
+       "found\n"},
+      {"on no mapped drive", "/nowhere/DBRIDGE.LOG",
+       "tarnowick: can't find /nowhere/DBRIDGE.LOG: no mapped drive holds it "
+       "(set TRWK_DRIVE_<LETTER> to a directory above it)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    tree().Write("node/DB/DBRIDGE.LOG", kLog);
+    tree().Write("work/TRWK.CFG", ConfigBytes(""));
+    terminal_.Type("n\rc\r");
+    RunOptions options;
+    options.log = c.log;
+    EXPECT_EQ(Run(options), 1);
+    EXPECT_EQ(CellText(screen_, 23, 9, 35),
+              "Can't find log!.  Program Aborting.");
+    std::string line = c.line;
+    if (const std::size_t at = line.find("{node}"); at != std::string::npos) {
+      line.replace(at, 6, tree().Path("node").string());
+    }
+    EXPECT_EQ(errors_.str(), line);
+  }
+}
+
+// The facts of a run, as its steps hand them on: every log of the name
+// the walk met (the last one read), how much of it was read, and each file
+// written, in both forms.
+TEST_F(RunTest, FactsOfTheRun) {
+  tree().Write("node/A/DBRIDGE.LOG", std::string(kLog) + "x\r\n");
+  tree().Write("node/DB/DBRIDGE.LOG", kLog);
+  tree().Write("work/TRWK.CFG", ConfigBytes(""));
+  RunOptions options;
+  options.keep_config = true;
+  options.drive = 'C';
+  options.html = "";
+  RunFacts facts;
+  ASSERT_EQ(Run(options, &facts), 0) << terminal_.trailer();
+  const std::string node = tree().Path("node").string();
+  const std::string work = tree().Path("work").string();
+  EXPECT_EQ(facts.log_name, "Dbridge.log");
+  EXPECT_TRUE(facts.walked);
+  ASSERT_EQ(facts.logs_met.size(), 2u);
+  ASSERT_TRUE(facts.log.has_value());
+  EXPECT_EQ(facts.logs_met.back(), *facts.log);
+  // Both, whichever the host lists first; the one met last was read.
+  const NamedFile a{"C:\\A\\DBRIDGE.LOG", node + "/A/DBRIDGE.LOG"};
+  const NamedFile db{"C:\\DB\\DBRIDGE.LOG", node + "/DB/DBRIDGE.LOG"};
+  EXPECT_TRUE(facts.logs_met[0] == a
+                  ? facts.logs_met[1] == db
+                  : facts.logs_met[0] == db && facts.logs_met[1] == a);
+  const bool read_a = *facts.log == a;
+  EXPECT_EQ(facts.log_bytes,
+            static_cast<int64_t>(sizeof kLog - 1 + (read_a ? 3 : 0)));
+  EXPECT_EQ(facts.log_lines, read_a ? 10 : 9);
+  const std::vector<NamedFile> written = {
+      {"D:\\DBFreq.log", work + "/DBFreq.log"},
+      {"D:\\TRWK.ANS", work + "/TRWK.ANS"},
+      {"D:\\TRWK.ANS.html", work + "/TRWK.ANS.html"},
+  };
+  EXPECT_EQ(facts.written, written);
+
+  // Named: no walk, and the log read is the one named.
+  Reset();
+  tree().Write("node/DB/DBRIDGE.LOG", kLog);
+  tree().Write("work/TRWK.CFG", ConfigBytes(""));
+  options.log = tree().Path("node/DB/DBRIDGE.LOG").string();
+  options.html.reset();
+  facts = {};
+  ASSERT_EQ(Run(options, &facts), 0) << terminal_.trailer();
+  EXPECT_FALSE(facts.walked);
+  EXPECT_TRUE(facts.logs_met.empty());
+  EXPECT_EQ(*facts.log,
+            (NamedFile{"C:\\DB\\DBRIDGE.LOG",
+                       tree().Path("node").string() + "/DB/DBRIDGE.LOG"}));
+  EXPECT_EQ(facts.log_bytes, static_cast<int64_t>(sizeof kLog - 1));
+  EXPECT_EQ(facts.log_lines, 9);
+}
+
+// -v: the facts on standard error, after the run; without it, nothing.
+TEST_F(RunTest, VerboseSaysWhatTheRunDid) {
+  tree().Write("node/DB/DBRIDGE.LOG", kLog);
+  tree().Write("work/TRWK.CFG", ConfigBytes(""));
+  RunOptions options;
+  options.keep_config = true;
+  options.drive = 'C';
+  options.verbose = true;
+  ASSERT_EQ(Run(options), 0) << terminal_.trailer();
+  const std::string node = tree().Path("node").string();
+  const std::string work = tree().Path("work").string();
+  EXPECT_EQ(errors_.str(),
+            "tarnowick: the walk met 1 log named Dbridge.log\n"
+            "tarnowick: read C:\\DB\\DBRIDGE.LOG (" +
+                node + "/DB/DBRIDGE.LOG): " + std::to_string(sizeof kLog - 1) +
+                " bytes, 9 lines\n"
+                "tarnowick: wrote D:\\DBFreq.log (" +
+                work +
+                "/DBFreq.log)\n"
+                "tarnowick: wrote D:\\TRWK.ANS (" +
+                work + "/TRWK.ANS)\n");
 }
 
 }  // namespace

@@ -94,6 +94,51 @@ TEST_F(CurrentDirectoryTest, HostRootFallsToZWhenCIsMapped) {
   EXPECT_EQ(in_tree->CurrentDirectory(), "C:\\Mail");
 }
 
+// A host path, as the shell gives it, is named on the drive that holds its
+// directory as the current directory is (the longest root; the earlier
+// letter on a tie), in the host's spelling, and that DOS path reaches it.
+TEST_F(CurrentDirectoryTest, HostPathsAreNamedOnTheDriveThatHoldsThem) {
+  tree_.Write("Mail/DB/Dbridge.log", "log");
+  const struct {
+    std::map<char, std::string> roots;  // relative to the tree
+    std::string host;                   // "TREE": the tree's own path
+    std::string expected;
+  } cases[] = {
+      {{{'C', ""}}, "DB/Dbridge.log", "C:\\Mail\\DB\\Dbridge.log"},
+      {{{'C', ""}, {'D', "Mail"}}, "DB/Dbridge.log", "D:\\DB\\Dbridge.log"},
+      {{{'E', "Mail"}, {'C', "Mail"}}, "x.png", "C:\\x.png"},  // tie
+      {{{'C', ""}}, "../Ma/../Mail/./x.png", "C:\\Mail\\x.png"},
+      {{{'C', ""}}, "TREE/Mail/x.png", "C:\\Mail\\x.png"},
+      {{{'C', ""}}, "TREE/New/x.png", "C:\\New\\x.png"},       // not there yet
+      {{{'C', ""}, {'D', "Ma"}}, "x.png", "C:\\Mail\\x.png"},  // no prefix
+      {{{'D', "Ma"}}, "x.png", ""},                            // on no drive
+      {{{'D', "Ma"}}, "/", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    DriveRoots roots;
+    for (const auto& [letter, dir] : c.roots) roots[letter - 'A'] = At(dir);
+    auto files = CreateFileSystem(roots, At("Mail"));
+    std::string host = c.host;
+    if (host.starts_with("TREE")) host.replace(0, 4, At(""));
+    EXPECT_EQ(files->DosPathOf(host), c.expected);
+  }
+  // The DOS path leads back to the host's file.
+  DriveRoots roots;
+  roots['C' - 'A'] = At("");
+  auto files = CreateFileSystem(roots, At("Mail"));
+  std::unique_ptr<DosFile> file;
+  EXPECT_EQ(files->OpenRead(files->DosPathOf("DB/Dbridge.log"), &file), 0);
+  EXPECT_EQ(files->HostPath(files->DosPathOf("DB/Dbridge.log")),
+            At("Mail/DB/Dbridge.log"));
+}
+
+TEST_F(CurrentDirectoryTest, HostRootIsNamedOnZWhenCIsMapped) {
+  auto files =
+      CreateFileSystem(RootsFrom({{"TRWK_DRIVE_C", At("")}}), At("Mail"));
+  EXPECT_EQ(files->DosPathOf("/usr/share/x.png"), "Z:\\usr\\share\\x.png");
+}
+
 std::string ReadWhole(FileSystem& files, std::string_view path, int* error) {
   std::unique_ptr<DosFile> file;
   *error = files.OpenRead(path, &file);

@@ -142,5 +142,52 @@ TEST(ProgramCommandLineTest, HelpListsTheExitCodesTheDocumentsList) {
   }
 }
 
+// Every option --help offers is in README's command line table and in the
+// manual page's options, and the other way round.
+TEST(ProgramCommandLineTest, HelpReadmeAndManualOfferTheSameOptions) {
+  TempDir node;
+  SessionOptions options = ProgramOnNode(node);
+  options.args = {"--help"};
+  const UnattendedResult help = RunUnattended(options, "");
+  auto section_of = [](std::string_view path, std::string_view section,
+                       std::string_view next) {
+    std::ifstream in(SourceDir() + "/" + std::string(path));
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string all = text.str();
+    const std::size_t from = all.find(section);
+    EXPECT_NE(from, std::string::npos) << path;
+    return all.substr(from, all.find(next, from + 1) - from);
+  };
+  // The long options each text names, in its own spelling of "--".
+  auto options_in = [](const std::string& text, const std::string& re) {
+    std::set<std::string> names;
+    const std::regex option_re{re};
+    for (std::sregex_iterator it(text.begin(), text.end(), option_re), end;
+         it != end; ++it) {
+      names.insert((*it)[1]);
+    }
+    return names;
+  };
+  const std::set<std::string> offered =
+      options_in(help.out, R"(\n  (?:-\w, |    )--([a-z-]+))");
+  EXPECT_GE(offered.size(), 7u);
+  const std::set<std::string> in_readme = options_in(
+      section_of("README.md", "## Command line", "\n## "), R"(`--([a-z-]+))");
+  const std::set<std::string> in_manual =
+      options_in(section_of("doc/tarnowick.1", ".SH OPTIONS", "\n.SH "),
+                 R"(\\-\\-([a-z]+(?:\\-[a-z]+)*))");
+  std::set<std::string> manual_names;
+  for (std::string name : in_manual) {
+    // "keep\-config" in roff.
+    for (std::size_t at; (at = name.find("\\-")) != std::string::npos;) {
+      name.erase(at, 1);
+    }
+    manual_names.insert(name);
+  }
+  EXPECT_EQ(in_readme, offered);
+  EXPECT_EQ(manual_names, offered);
+}
+
 }  // namespace
 }  // namespace trwk::e2e

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -64,21 +65,74 @@ TEST(ProgramOutputsTest, PictureAndPageBesideTheBulletin) {
             std::string::npos);
 }
 
+// The picture that cannot be written ends the run with its report, after
+// the page asked for with it was written all the same.
 TEST(ProgramOutputsTest, PictureThatCannotBeWrittenEndsTheRunReported) {
   TempDir node;
-  // No directory C:\NOWHERE: path not found (3) at the picture's create.
+  // No directory C:\BBS\NOWHERE: path not found (3) at the picture's create.
   const UnattendedResult result =
-      RunNightly(node, {"--png=C:\\NOWHERE\\NIGHT.PNG", "--html"});
+      RunNightly(node, {"--png=NOWHERE/NIGHT.PNG", "--html"});
   EXPECT_EQ(result.status, ExitStatus::Code(3)) << result.status.Describe();
   EXPECT_EQ(Printable(result.out),
             Printable("Runtime error 003 at 0005:0010.\r\n"));
-  EXPECT_TRUE(
-      result.err.starts_with("tarnowick: can't write C:\\NOWHERE\\NIGHT.PNG"))
+  EXPECT_TRUE(result.err.starts_with(
+      "tarnowick: can't write C:\\BBS\\NOWHERE\\NIGHT.PNG"))
       << result.err;
   EXPECT_TRUE(result.err.ends_with(": path not found\n")) << result.err;
   EXPECT_TRUE(MatchesGolden("BULLETIN.ANS", node.Read("BBS/BULLETIN.ANS")));
-  // The run ended at the picture: no page either.
-  EXPECT_FALSE(node.Exists("BBS/BULLETIN.ANS.html"));
+  EXPECT_NE(node.Read("BBS/BULLETIN.ANS.html").find("<title>"),
+            std::string::npos);
+}
+
+// A FILE on the command line is a host path, from the working directory
+// (here C:\BBS), or absolute; on C: or elsewhere on the host (Z:, the
+// root). A successful run says nothing.
+TEST(ProgramOutputsTest, FilesAreNamedAsTheShellNamesThem) {
+  const struct Case {
+    const char* name;
+    std::string png, html;  // "NODE": the node's host path
+    const char* png_in_node;
+    const char* html_in_node;
+  } cases[] = {
+      {"relative", "night.png", "web/night.html", "BBS/night.png",
+       "BBS/web/night.html"},
+      {"above", "../WWW/N.PNG", "./../WWW/./N.HTM", "WWW/N.PNG", "WWW/N.HTM"},
+      {"absolute", "NODE/WWW/A.PNG", "NODE/BBS/web/A.HTML", "WWW/A.PNG",
+       "BBS/web/A.HTML"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir node;
+    node.MakeDir("WWW");
+    node.MakeDir("BBS/web");
+    auto in_node = [&node](std::string path) {
+      if (path.starts_with("NODE")) path.replace(0, 4, node.path());
+      return path;
+    };
+    const UnattendedResult result = RunNightly(
+        node, {"--png=" + in_node(c.png), "--html=" + in_node(c.html)});
+    ASSERT_EQ(result.status, ExitStatus::Code(0))
+        << result.status.Describe() << "\n"
+        << result.err;
+    EXPECT_EQ(result.err, "");
+    testing::PngPixels picture;
+    EXPECT_TRUE(testing::DecodePng(node.Read(c.png_in_node), &picture));
+    EXPECT_NE(node.Read(c.html_in_node).find("<title>"), std::string::npos);
+    EXPECT_FALSE(node.Exists("BBS/BULLETIN.ANS.png"));
+  }
+
+  // Outside the node: on the host's root, drive Z:.
+  TempDir node;
+  TempDir elsewhere;
+  const UnattendedResult result =
+      RunNightly(node, {"--html=" + elsewhere.Path("page.html"), "-v"});
+  ASSERT_EQ(result.status, ExitStatus::Code(0)) << result.err;
+  EXPECT_NE(elsewhere.Read("page.html").find("<title>"), std::string::npos);
+  std::string dos = "Z:" + elsewhere.Path("page.html");
+  std::replace(dos.begin(), dos.end(), '/', '\\');
+  EXPECT_TRUE(result.err.ends_with("tarnowick: wrote " + dos + " (" +
+                                   elsewhere.Path("page.html") + ")\n"))
+      << result.err;
 }
 
 // The picture library, and the graphics libraries under it, are loaded

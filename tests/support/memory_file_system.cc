@@ -137,6 +137,45 @@ MemoryFileSystem::MemoryFileSystem(std::string current_directory)
   if (!IsRoot(key)) MakeParents(key + "\\X");
 }
 
+std::string MemoryFileSystem::DosPathOf(std::string_view host_path) {
+  // The host path's names, "." and ".." resolved.
+  auto names_of = [](std::string_view path, std::vector<std::string>* names) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+      if (i < path.size() && path[i] != '/') continue;
+      const std::string_view name = path.substr(start, i - start);
+      start = i + 1;
+      if (name == "..") {
+        if (!names->empty()) names->pop_back();
+      } else if (!name.empty() && name != ".") {
+        names->emplace_back(name);
+      }
+    }
+  };
+  if (host_path.empty()) return "";
+  std::vector<std::string> path;
+  if (host_path[0] != '/') names_of(host_working_directory_, &path);
+  names_of(host_path, &path);
+  std::string best;
+  std::size_t longest = 0;
+  for (const auto& [letter, root] : host_roots_) {
+    std::vector<std::string> root_names;
+    names_of(root, &root_names);
+    if (root_names.size() > path.size() ||
+        !std::equal(root_names.begin(), root_names.end(), path.begin()) ||
+        (!best.empty() && root_names.size() <= longest)) {
+      continue;
+    }
+    longest = root_names.size();
+    best = std::string(1, letter) + ":\\";
+    for (std::size_t i = root_names.size(); i < path.size(); ++i) {
+      if (i > root_names.size()) best += '\\';
+      best += path[i];
+    }
+  }
+  return best;
+}
+
 std::string MemoryFileSystem::Canonical(std::string_view path) const {
   std::string cwd = UpperText(current_directory_);
   std::replace(cwd.begin(), cwd.end(), '/', '\\');

@@ -67,6 +67,16 @@ class MemoryFileSystem : public FileSystem {
   // error 101. Unlimited at first.
   void set_free_space(std::size_t bytes) { free_space_ = bytes; }
 
+  // Host paths: `host_root` (absolute, "/" separators) is drive `letter`'s
+  // root on the host, for DosPathOf; relative host paths are taken from
+  // `host_working_directory`. No drive has a host root at first.
+  void MapHostDirectory(char letter, std::string host_root) {
+    host_roots_[letter] = std::move(host_root);
+  }
+  void set_host_working_directory(std::string directory) {
+    host_working_directory_ = std::move(directory);
+  }
+
   // Handles neither closed nor destroyed yet.
   int open_files() const { return open_files_; }
 
@@ -82,6 +92,7 @@ class MemoryFileSystem : public FileSystem {
                  std::unique_ptr<DosFile>* file) override;
   // Drives in memory have no name on the host.
   std::string HostPath(std::string_view) override { return ""; }
+  std::string DosPathOf(std::string_view host_path) override;
 
  private:
   class MemoryFile;
@@ -117,6 +128,8 @@ class MemoryFileSystem : public FileSystem {
   bool fail_next_search_ = false;
   std::optional<std::size_t> free_space_;
   int open_files_ = 0;
+  std::map<char, std::string> host_roots_;
+  std::string host_working_directory_ = "/";
 };
 
 }  // namespace trwk::testing

@@ -136,5 +136,28 @@ TEST(WinDrivesTest, CrossHostPathCases) {
   }
 }
 
+// A Windows path from the command line is named on the mapped folder that
+// holds it (the longest), else on its own native drive; a network path
+// outside every folder is on no drive.
+TEST(WinDrivesTest, HostPathsAreNamedOnTheDriveThatHoldsThem) {
+  const WinDrives drives(
+      Settings({{'D', L"C:\\BBS"}, {'E', L"C:\\BBS\\WWW"}, {'F', L""}}),
+      L"C:\\BBS\\DOORS");
+  struct Case {
+    const wchar_t* host;
+    const char* dos;
+  };
+  for (const Case& c : {
+           Case{L"calls.png", "D:\\DOORS\\calls.png"},
+           Case{L"..\\WWW\\calls.png", "E:\\calls.png"},
+           Case{L"c:/bbs/www/x/calls.png", "E:\\x\\calls.png"},
+           Case{L"\\Temp\\calls.png", "C:\\Temp\\calls.png"},
+           Case{L"G:\\calls.png", "G:\\calls.png"},
+           Case{L"\\\\server\\share\\calls.png", ""},
+       }) {
+    EXPECT_EQ(drives.DosPathOf(c.host), c.dos);
+  }
+}
+
 }  // namespace
 }  // namespace trwk

@@ -1,0 +1,39 @@
+#ifndef TARNOWICK_APP_RUN_FACTS_H_
+#define TARNOWICK_APP_RUN_FACTS_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace trwk {
+
+// A file in the two forms a person may look for it by.
+struct NamedFile {
+  std::string dos;   // «C:\BBS\TRWK.ANS»
+  std::string host;  // «/srv/bbs/TRWK.ANS»; empty where the host has none
+  friend bool operator==(const NamedFile&, const NamedFile&) = default;
+};
+
+// What a run did, as its steps hand it on: gathered once, whatever reports
+// it afterwards. Each part stays empty when the run ended before its step.
+struct RunFacts {
+  // The log's file name ("Dbridge.log"), once the drive prompt was
+  // answered.
+  std::string log_name;
+  // Whether the drive was walked for the log (not when it was named).
+  bool walked = false;
+  // The logs of that name the walk met, in its order: the last one is the
+  // log read.
+  std::vector<NamedFile> logs_met;
+  // The log read, and how much of it, once the scan ended.
+  std::optional<NamedFile> log;
+  int64_t log_bytes = 0;
+  int64_t log_lines = 0;
+  // Every file written whole, in the order written.
+  std::vector<NamedFile> written;
+};
+
+}  // namespace trwk
+
+#endif  // TARNOWICK_APP_RUN_FACTS_H_

@@ -1,0 +1,50 @@
+#include "app/verbose_report.h"
+
+#include <cstddef>
+
+namespace trwk {
+
+namespace {
+
+constexpr std::string_view kPrefix = "tarnowick: ";
+
+// «C:\BBS\TRWK.ANS (/srv/bbs/TRWK.ANS)»
+std::string Named(const NamedFile& file) {
+  if (file.host.empty()) return file.dos;
+  return file.dos + " (" + file.host + ")";
+}
+
+std::string Counted(std::size_t count, std::string_view one) {
+  std::string text = std::to_string(count) + " " + std::string(one);
+  if (count != 1) text += 's';
+  return text;
+}
+
+}  // namespace
+
+std::string VerboseReport(const RunFacts& facts) {
+  std::string text;
+  auto line = [&text](const std::string& fact) {
+    text.append(kPrefix).append(fact).append("\n");
+  };
+  if (!facts.log_name.empty() && !facts.walked) {
+    line("no walk: the log was named with --log");
+  }
+  if (facts.walked) {
+    line("the walk met " + Counted(facts.logs_met.size(), "log") + " named " +
+         facts.log_name);
+    // All but the last one met, which is the log read.
+    for (std::size_t i = 0; i + 1 < facts.logs_met.size(); ++i) {
+      line("passed over " + Named(facts.logs_met[i]));
+    }
+  }
+  if (facts.log) {
+    line("read " + Named(*facts.log) + ": " +
+         Counted(static_cast<std::size_t>(facts.log_bytes), "byte") + ", " +
+         Counted(static_cast<std::size_t>(facts.log_lines), "line"));
+  }
+  for (const NamedFile& file : facts.written) line("wrote " + Named(file));
+  return text;
+}
+
+}  // namespace trwk

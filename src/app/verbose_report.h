@@ -1,0 +1,18 @@
+#ifndef TARNOWICK_APP_VERBOSE_REPORT_H_
+#define TARNOWICK_APP_VERBOSE_REPORT_H_
+
+#include <string>
+
+#include "app/run_facts.h"
+
+namespace trwk {
+
+// The plain lines of --verbose, one per fact, each "tarnowick: ..." and a
+// line end: the logs the walk met (and those it passed over), the log read
+// with its size and lines, each file written. Files are named in their DOS
+// and host forms.
+std::string VerboseReport(const RunFacts& facts);
+
+}  // namespace trwk
+
+#endif  // TARNOWICK_APP_VERBOSE_REPORT_H_

@@ -1,0 +1,65 @@
+#include "app/verbose_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace trwk {
+namespace {
+
+// The lines of --verbose for the facts of runs that ended at each step.
+TEST(VerboseReportTest, OneLinePerFact) {
+  const NamedFile old_log{"C:\\OLD\\DBRIDGE.LOG", "/srv/fido/OLD/DBRIDGE.LOG"};
+  const NamedFile other{"C:\\X\\DBRIDGE.LOG", "/srv/fido/X/DBRIDGE.LOG"};
+  const NamedFile log{"C:\\DB\\DBRIDGE.LOG", "/srv/fido/DB/DBRIDGE.LOG"};
+  const NamedFile bulletin{"D:\\TRWK.ANS", "/srv/bbs/TRWK.ANS"};
+
+  RunFacts walked;
+  walked.log_name = "Dbridge.log";
+  walked.walked = true;
+  walked.logs_met = {old_log, other, log};
+  walked.log = log;
+  walked.log_bytes = 1;
+  walked.log_lines = 12345;
+  walked.written = {bulletin, {"D:\\DRIVE.PNG", ""}};
+
+  RunFacts named;
+  named.log_name = "Dbridge.log";
+  named.log = log;
+  named.log_lines = 1;
+
+  RunFacts none_met;
+  none_met.log_name = "Dbridge.log";
+  none_met.walked = true;
+
+  const struct Case {
+    const char* name;
+    RunFacts facts;
+    std::string report;
+  } cases[] = {
+      {"ended before the drive prompt", RunFacts{}, ""},
+      {"walked, three logs met", walked,
+       "tarnowick: the walk met 3 logs named Dbridge.log\n"
+       "tarnowick: passed over C:\\OLD\\DBRIDGE.LOG "
+       "(/srv/fido/OLD/DBRIDGE.LOG)\n"
+       "tarnowick: passed over C:\\X\\DBRIDGE.LOG (/srv/fido/X/DBRIDGE.LOG)\n"
+       "tarnowick: read C:\\DB\\DBRIDGE.LOG (/srv/fido/DB/DBRIDGE.LOG): "
+       "1 byte, 12345 lines\n"
+       "tarnowick: wrote D:\\TRWK.ANS (/srv/bbs/TRWK.ANS)\n"
+       // A file the host has no name for is named on its drive alone.
+       "tarnowick: wrote D:\\DRIVE.PNG\n"},
+      {"named with --log", named,
+       "tarnowick: no walk: the log was named with --log\n"
+       "tarnowick: read C:\\DB\\DBRIDGE.LOG (/srv/fido/DB/DBRIDGE.LOG): "
+       "0 bytes, 1 line\n"},
+      {"walked, none met", none_met,
+       "tarnowick: the walk met 0 logs named Dbridge.log\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(VerboseReport(c.facts), c.report);
+  }
+}
+
+}  // namespace
+}  // namespace trwk
