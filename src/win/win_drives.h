@@ -65,6 +65,11 @@ class WinDrives {
   // The Windows path of a DOS path: Locate's place, as it is spelt.
   bool HostPath(std::string_view dos_path, std::wstring* host) const;
 
+  // The drive (0 for A:) that a DOS path names, its own or the current
+  // one; -1 when there is none.
+  int DriveOf(std::string_view dos_path) const;
+  const DriveSetting& setting(int drive) const { return settings_[drive]; }
+
  private:
   std::wstring Base(int drive) const;
 
