@@ -9,16 +9,47 @@ namespace {
 
 constexpr std::string_view kProgramName = "tarnowick";
 
+void AppendEscaped(std::string* out, unsigned char byte) {
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  out->append("\\x");
+  out->push_back(kHex[byte >> 4]);
+  out->push_back(kHex[byte & 0x0F]);
+}
+
 }  // namespace
+
+std::string EscapeControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7F) {
+      AppendEscaped(&out, byte);
+    } else if (byte == 0xC2 && i + 1 < text.size() &&
+               static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      // A C1 control in UTF-8 (U+0080 to U+009F): some terminals act on
+      // it as they do on ESC [.
+      AppendEscaped(&out, byte);
+      AppendEscaped(&out, static_cast<unsigned char>(text[++i]));
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
 
 std::string FailureLine(const Failure& failure, FileSystem& files,
                         std::string_view current_directory) {
   if (failure.what.empty()) return "";
   std::string line = std::string(kProgramName) + ": " + failure.what;
+  std::string drive_words;
   if (!failure.file.empty()) {
-    line.append(" ").append(FullDosPath(failure.file, current_directory));
+    const std::string dos = FullDosPath(failure.file, current_directory);
+    line.append(" ").append(dos);
     const std::string host = files.HostPath(failure.file);
     if (!host.empty()) line.append(" (").append(host).append(")");
+    drive_words = files.DriveWords(dos);
   }
   if (failure.error != 0) {
     const std::string host_words = files.HostErrorWords(failure.error);
@@ -26,7 +57,8 @@ std::string FailureLine(const Failure& failure, FileSystem& files,
                                                 : host_words);
   }
   if (!failure.reason.empty()) line.append(": ").append(failure.reason);
-  return line + "\n";
+  if (!drive_words.empty()) line.append(": ").append(drive_words);
+  return EscapeControls(line) + "\n";
 }
 
 }  // namespace trwk

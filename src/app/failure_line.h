@@ -16,8 +16,16 @@ namespace trwk {
 // that is known, then a line end:
 //   tarnowick: can't write C:\BBS\TRWK.ANS (/srv/bbs/TRWK.ANS): access denied
 // Empty when nothing failed.
+//
+// What a terminal would act on rather than show is written as \xNN: the
+// control bytes, DEL and the C1 controls of UTF-8 (the names come from
+// TRWK.CFG and the disk, and may hold anything). Other bytes stay as they
+// are, so the names' text reads as it does in the file system.
 std::string FailureLine(const Failure& failure, FileSystem& files,
                         std::string_view current_directory);
+
+// `text` with the bytes FailureLine escapes written as \xNN.
+std::string EscapeControls(std::string_view text);
 
 }  // namespace trwk
 

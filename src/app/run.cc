@@ -255,14 +255,22 @@ int RunProgram(Host& host, TextScreen& screen, const RunOptions& options,
   WindowKit kit(console);
   const std::string start_directory = StartDirectory(host.files);
   RunChoices unwatched;
+  RunChoices& chosen = choices != nullptr ? *choices : unwatched;
   RunFacts facts_here;
   RunFacts& gathered = facts != nullptr ? *facts : facts_here;
   RunEnded ended;
   try {
-    Sequence(host, kit, start_directory, options, answers,
-             choices != nullptr ? *choices : unwatched, gathered);
+    Sequence(host, kit, start_directory, options, answers, chosen, gathered);
   } catch (const RunEnded& end) {
     ended = end;
+  }
+  if (!ended.failure.what.empty() && chosen.config &&
+      !chosen.config->LooksWritten()) {
+    // Whatever failed may have come of the settings read from it.
+    std::string& reason = ended.failure.reason;
+    reason += reason.empty() ? "" : ": ";
+    reason += std::string(kConfigFileName) +
+              " is not a record: " + std::string(kStartOverWords);
   }
   host.terminal.Finish(screen, ended.trailer);
   if (host.errors != nullptr && options.verbose) {

@@ -25,8 +25,13 @@ void LoadConfig(FileSystem& files, ConfigRecord* record) {
   CheckFileOp(files.OpenReadWrite(kConfigFileName, &file), place::kConfigFile,
               place::kOpenReadWrite, kConfigFileName);
   std::array<uint8_t, ConfigRecord::kSize> image{};
-  CheckFileOp(file->ReadRecord(image.data(), image.size()), place::kConfigFile,
-              place::kRead, kConfigFileName);
+  const int read_error = file->ReadRecord(image.data(), image.size());
+  if (read_error == dos_error::kReadError) {
+    // Too short to be the record: nothing in it can be kept.
+    RaiseRuntimeError(read_error, place::kConfigFile, place::kRead,
+                      kConfigFileName, kStartOverWords);
+  }
+  CheckFileOp(read_error, place::kConfigFile, place::kRead, kConfigFileName);
   CheckFileOp(file->Close(), place::kConfigFile, place::kClose,
               kConfigFileName);
   record->SetBytes(image);

@@ -9,6 +9,9 @@
 namespace trwk {
 
 inline constexpr std::string_view kConfigFileName = "TRWK.CFG";
+// What a user does with a TRWK.CFG that cannot be the record.
+inline constexpr std::string_view kStartOverWords =
+    "remove it to answer the first-run questions again";
 
 // True when a search for `name` in the current directory with the archive
 // mask reports an entry (hidden and system files and directories do not

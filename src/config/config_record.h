@@ -29,9 +29,7 @@ class ConfigRecord {
   static constexpr std::size_t kAnsiPathOffset = 24;
   static constexpr std::size_t kAnsiPathCapacity = 20;
 
-  std::string LogName() const {
-    return Text(kLogNameOffset, kLogNameCapacity);
-  }
+  std::string LogName() const { return Text(kLogNameOffset, kLogNameCapacity); }
   void SetLogName(std::string_view text) {
     SetText(kLogNameOffset, kLogNameCapacity, text);
   }
@@ -59,10 +57,25 @@ class ConfigRecord {
 
   // The raw image, as stored in TRWK.CFG.
   const std::array<uint8_t, kSize>& bytes() const { return bytes_; }
+  // False for an image that no run writes: a stored length beyond its
+  // field, or a control byte in a text. Such a TRWK.CFG is not the record.
+  bool LooksWritten() const {
+    if (overlong_) return false;
+    for (const std::string& text : {LogName(), AnsiFile(), AnsiPath()}) {
+      for (const char c : text) {
+        if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) return false;
+      }
+    }
+    return true;
+  }
+
   // Takes a stored image; a length byte beyond its field's capacity is
   // clamped to the capacity.
   void SetBytes(const std::array<uint8_t, kSize>& image) {
     bytes_ = image;
+    overlong_ = bytes_[kLogNameOffset] > kLogNameCapacity ||
+                bytes_[kAnsiFileOffset] > kAnsiFileCapacity ||
+                bytes_[kAnsiPathOffset] > kAnsiPathCapacity;
     Clamp(kLogNameOffset, kLogNameCapacity);
     Clamp(kAnsiFileOffset, kAnsiFileCapacity);
     Clamp(kAnsiPathOffset, kAnsiPathCapacity);
@@ -90,6 +103,7 @@ class ConfigRecord {
   }
 
   std::array<uint8_t, kSize> bytes_{};
+  bool overlong_ = false;  // a stored length was beyond its field
 };
 
 // The whole number a typed graph-character answer spells (blanks, a sign,

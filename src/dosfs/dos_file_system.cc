@@ -1,10 +1,12 @@
 #include "dosfs/dos_file_system.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 
+#include "dos/dos_error_names.h"
 #include "dos/dos_path.h"
 #include "dos/dos_pattern.h"
 #include "dos/host_names.h"
@@ -194,12 +196,49 @@ std::string HostFileSystem::HostErrorWords(int error) {
   return FailureWords(error);
 }
 
+std::string HostFileSystem::DriveWords(std::string_view path) {
+  const int drive = drives_.DriveOf(SplitDosPath(path));
+  if (drive < 0) return {};
+  const char letter = static_cast<char>('A' + drive);
+  const std::string& root = drives_.root(drive);
+  if (root.empty()) {
+    return std::string("drive ") + letter + ": is not mapped (set TRWK_DRIVE_" +
+           letter + "=DIR)";
+  }
+  struct stat st {};
+  std::string words;
+  if (stat(root.c_str(), &st) != 0) {
+    words = errno == ENOENT || errno == ENOTDIR
+                ? "no such directory"
+                : DosErrorWords(DosErrorFromErrno(errno));
+  } else if (!S_ISDIR(st.st_mode)) {
+    words = "not a directory";
+  } else {
+    return {};
+  }
+  const std::string& text =
+      drive_texts_[drive].empty() ? root : drive_texts_[drive];
+  return std::string("TRWK_DRIVE_") + letter + "=" + text + ": " + words;
+}
+
+namespace {
+
+std::unique_ptr<FileSystem> MakeFileSystem(const DriveRoots& roots,
+                                           const DriveRoots& texts,
+                                           const std::string& host_current_dir,
+                                           std::function<void()> search_hook) {
+  auto files = std::make_unique<HostFileSystem>(roots, host_current_dir);
+  files->set_search_hook(std::move(search_hook));
+  files->set_drive_texts(texts);
+  return files;
+}
+
+}  // namespace
+
 std::unique_ptr<FileSystem> CreateFileSystem(
     const DriveRoots& roots, std::string host_current_dir,
     std::function<void()> search_hook) {
-  auto files = std::make_unique<HostFileSystem>(roots, host_current_dir);
-  files->set_search_hook(std::move(search_hook));
-  return files;
+  return MakeFileSystem(roots, {}, host_current_dir, std::move(search_hook));
 }
 
 std::unique_ptr<FileSystem> CreateFileSystemFromEnvironment(
@@ -211,11 +250,11 @@ std::unique_ptr<FileSystem> CreateFileSystemFromEnvironment(
     cwd = dir;
     free(dir);
   }
-  return CreateFileSystem(
-      DriveRootsFromVariables(
-          [](const char* name) -> const char* { return std::getenv(name); },
-          cwd),
-      cwd, std::move(search_hook));
+  DriveRoots texts;
+  const DriveRoots roots = DriveRootsFromVariables(
+      [](const char* name) -> const char* { return std::getenv(name); }, cwd,
+      &texts);
+  return MakeFileSystem(roots, texts, cwd, std::move(search_hook));
 }
 
 }  // namespace trwk

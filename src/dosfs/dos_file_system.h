@@ -26,8 +26,8 @@ inline constexpr std::size_t kMaxSearchDirectory = 67;
 // The DOS file services over host directories.
 //
 // Searches: "." and ".." are never reported (the walk skips them anyway).
-// Entries come in the order the host lists them. A search that cannot run
-// (no such drive or directory, an unreadable directory, a text too long)
+// Entries come in the byte-wise order of their host names. A search that cannot
+// run (no such drive or directory, an unreadable directory, a text too long)
 // has no entries. The last directory read is kept for the next search, as
 // long as the directory has not changed: the walk searches each directory
 // twice in a row.
@@ -49,6 +49,14 @@ class HostFileSystem : public FileSystem {
   std::string HostPath(std::string_view path) override;
   std::string HostErrorWords(int error) override;
   std::string DosPathOf(std::string_view host_path) override;
+  // "drive Q: is not mapped (set TRWK_DRIVE_Q=DIR)" for a letter with no
+  // directory; "TRWK_DRIVE_C=/srv/fido: no such directory" for one whose
+  // directory is not there.
+  std::string DriveWords(std::string_view path) override;
+
+  // The TRWK_DRIVE_<LETTER> values as they were set, for DriveWords (empty:
+  // not set; the drive's directory stands for it then).
+  void set_drive_texts(const DriveRoots& texts) { drive_texts_ = texts; }
 
   // Called at the start of every search, before the directory is read.
   void set_search_hook(std::function<void()> hook) {
@@ -68,6 +76,7 @@ class HostFileSystem : public FileSystem {
                    std::unique_ptr<DosFile>* file);
 
   DriveMap drives_;
+  DriveRoots drive_texts_;
   std::shared_ptr<const PseudoMounts> mounts_;  // read at the first search
   std::shared_ptr<const DirListing> last_listing_;
   std::function<void()> search_hook_;

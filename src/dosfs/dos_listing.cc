@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -84,8 +85,19 @@ int DirListing::Read(std::string host_path,
       result->names_.append(entry->d_name, length);
     }
   }
+  result->SortByName();
   *listing = std::move(result);
   return 0;
+}
+
+void DirListing::SortByName() {
+  // Byte-wise, as `LC_ALL=C ls` lists them (std::string_view compares
+  // bytes as unsigned): the same tree gives the same order on every file
+  // system, whatever order the host keeps the entries in.
+  std::sort(items_.begin(), items_.end(), [this](const Item& a, const Item& b) {
+    return std::string_view(names_).substr(a.offset, a.length) <
+           std::string_view(names_).substr(b.offset, b.length);
+  });
 }
 
 uint8_t DirListing::AttributesFromStatus(const struct stat& st,

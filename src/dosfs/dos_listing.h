@@ -15,8 +15,8 @@
 
 namespace trwk {
 
-// The entries of one host directory, read once, in the order the host
-// gives them ("." and ".." left out). Their DOS attributes are worked out
+// The entries of one host directory, read once, in the byte-wise order of
+// their names ("." and ".." left out). Their DOS attributes are worked out
 // only for the entries a search asks about, and from the directory listing
 // alone where it tells enough:
 //  - 16 directory; 32 archive for a regular file;
@@ -69,6 +69,7 @@ class DirListing : public EntryAttr::Source {
     return JoinHost(host_path_, name(i));
   }
   uint8_t AttributesFromStatus(const struct stat& st, bool is_link) const;
+  void SortByName();
 
   std::string host_path_;
   std::shared_ptr<const PseudoMounts> mounts_;

@@ -195,7 +195,7 @@ std::string DriveMap::DosPathOf(std::string_view host_path) const {
 
 DriveRoots DriveRootsFromVariables(
     const std::function<const char*(const char*)>& lookup,
-    const std::string& current_dir) {
+    const std::string& current_dir, DriveRoots* texts) {
   DriveRoots roots;
   std::array<bool, 26> set{};
   bool root_mapped = false;
@@ -204,6 +204,7 @@ DriveRoots DriveRootsFromVariables(
     name += static_cast<char>('A' + d);
     const char* value = lookup(name.c_str());
     set[d] = value != nullptr;
+    if (value != nullptr && texts != nullptr) (*texts)[d] = value;
     if (value == nullptr) {
       if (d == 'C' - 'A') SetToHostRoot(&roots[d]);
     } else if (*value != '\0' && (*value == '/' || !current_dir.empty())) {

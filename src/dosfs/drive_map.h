@@ -55,6 +55,14 @@ class DriveMap {
   // working directory, a relative path stays relative: it is taken from
   // the working directory itself. Empty when no drive holds it.
   std::string DosPathOf(std::string_view host_path) const;
+  // The drive (0 for A:) that a DOS path names, its own or the current
+  // one; -1 when there is none.
+  int DriveOf(const DosPathText& path) const {
+    return path.drive == DosPathText::kCurrentDrive ? current_drive_
+                                                    : path.drive;
+  }
+  // The host directory of `drive`; empty when the drive is not mapped.
+  const std::string& root(int drive) const { return roots_[drive]; }
 
  private:
   DriveRoots roots_;
@@ -75,10 +83,11 @@ std::string NormalizeHostDirectory(const std::string& path,
 // `lookup` (getenv). A set but empty variable maps the letter to nothing.
 // C: is the host's root unless its variable is set. When no letter maps to
 // the root, Z: does (or, when Z: is set, the last letter before it that is
-// not set).
+// not set). `texts`, when given, gets each set variable's value as it
+// was given.
 DriveRoots DriveRootsFromVariables(
     const std::function<const char*(const char*)>& lookup,
-    const std::string& current_dir);
+    const std::string& current_dir, DriveRoots* texts = nullptr);
 
 }  // namespace trwk
 

@@ -187,6 +187,14 @@ class FileSystem {
     (void)error;
     return {};
   }
+
+  // Why the drive of the DOS path `path` cannot be reached, in words that
+  // say how to reach it ("drive Q: is not mapped (set TRWK_DRIVE_Q=DIR)");
+  // empty when it can, or when the host cannot tell.
+  virtual std::string DriveWords(std::string_view path) {
+    (void)path;
+    return {};
+  }
 };
 
 }  // namespace trwk

@@ -150,6 +150,11 @@ std::wstring WinPlace::HostPath() const {
   return host;
 }
 
+int WinDrives::DriveOf(std::string_view dos_path) const {
+  const DosPathText path = SplitDosPath(dos_path);
+  return path.drive == DosPathText::kCurrentDrive ? current_drive_ : path.drive;
+}
+
 bool WinDrives::Locate(std::string_view dos_path, WinPlace* place) const {
   const DosPathText path = SplitDosPath(dos_path);
   const int drive =

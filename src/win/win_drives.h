@@ -70,6 +70,10 @@ class WinDrives {
   // longest), else on its own native drive. Empty when no drive holds it
   // (a network path outside every folder).
   std::string DosPathOf(const std::wstring& host_path) const;
+  // The drive (0 for A:) that a DOS path names, its own or the current
+  // one; -1 when there is none.
+  int DriveOf(std::string_view dos_path) const;
+  const DriveSetting& setting(int drive) const { return settings_[drive]; }
 
  private:
   std::wstring Base(int drive) const;

@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "dos/dos_path.h"
 #include "dos/dos_pattern.h"
@@ -24,36 +26,55 @@ class NoEntries : public DirSearch {
   bool Next(DirEntry*) override { return false; }
 };
 
-// find-first / find-next over FindFirstFileExW of a whole folder. The
-// names are matched by their DOS forms against the DOS name pattern, as on
-// every host (Windows' own matching would also match the short 8.3 names);
-// hidden, system and directory entries come only when the mask asks for
-// them, as under DOS. "." and ".." are left out.
+// UTF-16 code units in the order of the code points they spell, which is
+// the byte-wise order of the same names in UTF-8: surrogates (U+10000 and
+// up) after U+E000 to U+FFFF.
+unsigned CodePointRank(wchar_t unit) {
+  const auto u = static_cast<unsigned>(unit);
+  if (u >= 0xD800 && u <= 0xDFFF) return u + 0x2000;
+  if (u >= 0xE000) return u - 0x800;
+  return u;
+}
+
+bool ByteWiseBefore(const std::wstring& a, const std::wstring& b) {
+  return std::lexicographical_compare(
+      a.begin(), a.end(), b.begin(), b.end(),
+      [](wchar_t x, wchar_t y) { return CodePointRank(x) < CodePointRank(y); });
+}
+
+// find-first / find-next over a whole folder, read with FindFirstFileExW
+// and FindNextFileW at the start and given in the byte-wise order of the
+// names' UTF-8 (as on every host, whatever order the file system keeps).
+// The names are matched by their DOS forms against the DOS name pattern
+// (Windows' own matching would also match the short 8.3 names); hidden,
+// system and directory entries come only when the mask asks for them, as
+// under DOS. "." and ".." are left out.
 class WinSearch : public DirSearch {
  public:
   WinSearch(HANDLE handle, const WIN32_FIND_DATAW& first,
             std::string_view pattern, uint8_t mask)
-      : handle_(handle), data_(first), pattern_(pattern), mask_(mask) {}
-  ~WinSearch() override {
-    if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
+      : pattern_(pattern), mask_(mask) {
+    WIN32_FIND_DATAW data = first;
+    do {
+      const std::wstring_view name = data.cFileName;
+      if (name == L"." || name == L"..") continue;
+      entries_.push_back({std::wstring(name), data.dwFileAttributes});
+    } while (FindNextFileW(handle, &data));
+    FindClose(handle);
+    std::sort(entries_.begin(), entries_.end(),
+              [](const Entry& a, const Entry& b) {
+                return ByteWiseBefore(a.name, b.name);
+              });
   }
-  WinSearch(const WinSearch&) = delete;
-  WinSearch& operator=(const WinSearch&) = delete;
 
   bool Next(DirEntry* entry) override {
     constexpr uint8_t kMaskedBits =
         dos_attr::kHidden | dos_attr::kSystem | dos_attr::kDirectory;
-    while (handle_ != INVALID_HANDLE_VALUE) {
-      if (!have_data_ && !FindNextFileW(handle_, &data_)) {
-        FindClose(std::exchange(handle_, INVALID_HANDLE_VALUE));
-        return false;
-      }
-      have_data_ = false;
-      const std::wstring_view name = data_.cFileName;
-      if (name == L"." || name == L"..") continue;
-      const uint8_t attr = DosAttributes(data_.dwFileAttributes);
+    while (next_ < entries_.size()) {
+      const Entry& found = entries_[next_++];
+      const uint8_t attr = DosAttributes(found.attributes);
       if ((attr & kMaskedBits & ~mask_) != 0) continue;
-      std::string dos_name = Cp437FromWide(name);
+      std::string dos_name = Cp437FromWide(found.name);
       if (!pattern_.Matches(dos_name)) continue;
       entry->name = std::move(dos_name);
       entry->attr = attr;
@@ -63,9 +84,12 @@ class WinSearch : public DirSearch {
   }
 
  private:
-  HANDLE handle_;
-  WIN32_FIND_DATAW data_;
-  bool have_data_ = true;  // data_ holds an entry not yet looked at
+  struct Entry {
+    std::wstring name;
+    DWORD attributes;
+  };
+  std::vector<Entry> entries_;
+  std::size_t next_ = 0;
   DosPattern pattern_;
   uint8_t mask_;
 };
@@ -320,6 +344,24 @@ class WinFileSystem : public FileSystem {
     WinPlace place;
     if (!drives_.Locate(path, &place)) return "";
     return Cp437FromWide(Resolve(place));
+  }
+
+  // Drive letters are the system's own; only a folder that a
+  // TRWK_DRIVE_<LETTER> variable maps and that is not there has words.
+  std::string DriveWords(std::string_view path) override {
+    const int drive = drives_.DriveOf(path);
+    if (drive < 0) return {};
+    const DriveSetting& setting = drives_.setting(drive);
+    if (setting.kind != DriveSetting::Kind::kFolder) return {};
+    const DWORD attributes = GetFileAttributesW(setting.folder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return {};
+    }
+    return std::string("TRWK_DRIVE_") + static_cast<char>('A' + drive) + "=" +
+           Cp437FromWide(setting.folder) + ": " +
+           (attributes == INVALID_FILE_ATTRIBUTES ? "no such directory"
+                                                  : "not a directory");
   }
 
   int OpenRead(std::string_view path, std::unique_ptr<DosFile>* file) override {

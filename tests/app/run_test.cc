@@ -493,7 +493,9 @@ TEST_F(RunTest, RuntimeErrorSaysWhatHappened) {
   EXPECT_EQ(terminal_.trailer(), "Runtime error 100 at 0001:0050.\r\n");
   EXPECT_EQ(errors_.str(), "tarnowick: can't read D:\\TRWK.CFG (" +
                                tree().Path("work").string() +
-                               "/TRWK.CFG): file shorter than a record\n");
+                               "/TRWK.CFG): file shorter than a record: "
+                               "remove it to answer the first-run "
+                               "questions again\n");
 }
 
 // A normal end and a break say nothing on standard error.

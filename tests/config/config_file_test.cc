@@ -142,6 +142,39 @@ TEST(LoadConfigTest, ClampsLengthsBeyondCapacity) {
   EXPECT_EQ(record.bytes()[24], 20);
 }
 
+// What no run writes tells a TRWK.CFG that is not the record: a length
+// beyond its field, a control byte in a text. Code page 437 letters, the
+// bytes behind a text's length and any bar character are the record's own.
+TEST(LoadConfigTest, TellsAnImageNoRunWrites) {
+  const struct {
+    const char* what;
+    std::size_t at;
+    char byte;
+    bool written;
+  } cases[] = {
+      {"the sample", 0, 7, true},
+      {"LogName's length beyond 8", 0, 9, false},
+      {"AnsiFile's length beyond 12", 11, 13, false},
+      {"AnsiPath's length beyond 20", 24, 21, false},
+      {"ESC in LogName", 1, '\x1b', false},
+      {"DEL in AnsiFile", 12, '\x7f', false},
+      {"a zero in AnsiPath", 25, '\0', false},
+      {"a code page 437 letter", 1, '\x82', true},
+      {"a control byte behind LogName's length", 8, '\x1b', true},
+      {"any bar character", 9, '\x01', true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string image = Image(SampleRecord());
+    image[c.at] = c.byte;
+    MemoryFileSystem fs;
+    fs.AddFile("TRWK.CFG", image);
+    ConfigRecord record;
+    LoadConfig(fs, &record);
+    EXPECT_EQ(record.LooksWritten(), c.written);
+  }
+}
+
 // Every failure ends the run with the run-time error report: the error
 // number as exit code, and "SSSS:OOOO" naming TRWK.CFG and the operation.
 TEST(ConfigFileFailureTest, LoadEndsTheRunWithTheErrorReport) {

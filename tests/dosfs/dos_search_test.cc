@@ -31,8 +31,8 @@ constexpr uint8_t kS = dos_attr::kSystem;
 constexpr uint8_t kD = dos_attr::kDirectory;
 constexpr uint8_t kA = dos_attr::kArchive;
 
-// The names in the order the host lists them.
-std::vector<std::string> HostOrder(const fs::path& dir) {
+// The names in byte-wise order, as `LC_ALL=C ls` lists them.
+std::vector<std::string> ListedOrder(const fs::path& dir) {
   std::vector<std::string> names;
   DIR* d = opendir(dir.c_str());
   while (dirent* e = readdir(d)) {
@@ -40,6 +40,7 @@ std::vector<std::string> HostOrder(const fs::path& dir) {
     if (name != "." && name != "..") names.push_back(name);
   }
   closedir(d);
+  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -151,13 +152,19 @@ TEST_F(DosSearchTest, MountPointsOfKernelFileSystemsAreSystemEntries) {
   EXPECT_EQ(std::count(walked.begin(), walked.end(), "proc"), 0);
 }
 
-TEST_F(DosSearchTest, EntriesComeInHostOrderWithHostSpelling) {
+TEST_F(DosSearchTest, EntriesComeInByteOrderWithHostSpelling) {
   for (const char* name : {"zeta.log", "Alpha.LOG", "a-very-long-file-name.log",
-                           "MID.log", "b.log"}) {
+                           "MID.log", "b.log", "_under.log", "Z9.log"}) {
     tree_.Write(name, "x");
   }
   auto files = Files();
-  EXPECT_EQ(Names(SearchAll(*files, "C:\\*.LOG", 0)), HostOrder(tree_.root()));
+  // Capitals before "_" before small letters, whatever the host keeps.
+  EXPECT_EQ(Names(SearchAll(*files, "C:\\*.LOG", 0)),
+            (std::vector<std::string>{"Alpha.LOG", "MID.log", "Z9.log",
+                                      "_under.log", "a-very-long-file-name.log",
+                                      "b.log", "zeta.log"}));
+  EXPECT_EQ(Names(SearchAll(*files, "C:\\*.LOG", 0)),
+            ListedOrder(tree_.root()));
 }
 
 TEST_F(DosSearchTest, NamesThatDifferOnlyInCase) {
@@ -201,8 +208,8 @@ TEST_F(DosSearchTest, NestedSearchesKeepTheirOwnPlaces) {
   tree_.Write("B/three", "");
   tree_.Write("B/four", "");
   auto files = Files();
-  const std::vector<std::string> a = HostOrder(tree_.Path("A"));
-  const std::vector<std::string> b = HostOrder(tree_.Path("B"));
+  const std::vector<std::string> a = ListedOrder(tree_.Path("A"));
+  const std::vector<std::string> b = ListedOrder(tree_.Path("B"));
 
   auto outer = files->FindFirst("C:\\A\\*.*", 0);
   auto same_dir = files->FindFirst("C:\\A\\*.*", 0);

@@ -204,5 +204,52 @@ TEST(DosPathTest, AnUnmappedDriveHasNothingToFind) {
   EXPECT_EQ(files->Create("D:\\NEW.TXT", &file), 3);
 }
 
+// Why a drive cannot be reached, for the line on standard error: a letter
+// with no directory, a directory that is not there or is a file; nothing
+// for a drive that is there, whatever the path below it.
+TEST(DosPathTest, DriveWordsSayWhyADriveIsNotThere) {
+  TempTree tree;
+  tree.Write("FILE", "x");
+  DriveRoots roots = testing::DriveC(tree.root());
+  roots['D' - 'A'] = tree.Path("gone").string();
+  roots['E' - 'A'] = tree.Path("FILE").string();
+  auto files = CreateFileSystem(roots, tree.root().string());
+  const std::string root = tree.root().string();
+  const struct {
+    const char* path;
+    std::string words;
+  } cases[] = {
+      {"Q:\\", "drive Q: is not mapped (set TRWK_DRIVE_Q=DIR)"},
+      {"q:\\MAIL\\DBRIDGE.LOG",
+       "drive Q: is not mapped (set TRWK_DRIVE_Q=DIR)"},
+      {"D:\\TRWK.ANS", "TRWK_DRIVE_D=" + root + "/gone: no such directory"},
+      {"E:\\", "TRWK_DRIVE_E=" + root + "/FILE: not a directory"},
+      {"C:\\", ""},
+      {"C:\\NOWHERE\\X", ""},  // the drive is there; the path is not
+      {"TRWK.CFG", ""},        // the current drive
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(files->DriveWords(c.path), c.words) << c.path;
+  }
+}
+
+// The variables' values as they were set, for those words; the roots are
+// made absolute.
+TEST(DriveRootsTest, VariablesAsTheyWereSet) {
+  const std::map<std::string, std::string> vars = {
+      {"TRWK_DRIVE_D", "mail/./db/"}, {"TRWK_DRIVE_E", ""}};
+  DriveRoots texts;
+  const DriveRoots roots = DriveRootsFromVariables(
+      [&](const char* name) -> const char* {
+        auto it = vars.find(name);
+        return it == vars.end() ? nullptr : it->second.c_str();
+      },
+      "/tmp", &texts);
+  EXPECT_EQ(roots['D' - 'A'], "/tmp/mail/db");
+  EXPECT_EQ(texts['D' - 'A'], "mail/./db/");
+  EXPECT_EQ(texts['C' - 'A'], "");
+  EXPECT_EQ(texts['E' - 'A'], "");
+}
+
 }  // namespace
 }  // namespace trwk

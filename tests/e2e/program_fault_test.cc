@@ -548,8 +548,7 @@ INSTANTIATE_TEST_SUITE_P(
 // log elsewhere is still found, whether the walk meets the closed
 // directories before it or after it.
 
-// The names in `dir` in the order the host lists them, which is the order
-// the walk meets them.
+// The names in `dir` in the order the walk meets them: byte-wise.
 std::vector<std::string> ListingOrder(const std::string& dir) {
   std::vector<std::string> names;
   if (DIR* stream = opendir(dir.c_str())) {
@@ -557,6 +556,7 @@ std::vector<std::string> ListingOrder(const std::string& dir) {
       names.push_back(entry->d_name);
     closedir(stream);
   }
+  std::sort(names.begin(), names.end());
   return names;
 }
 

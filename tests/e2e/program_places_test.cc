@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "e2e/program_setup.h"
 #include "e2e/pty_session.h"
@@ -141,6 +142,106 @@ TEST(ProgramPlacesTest, NameWithoutDosFormIsShownAndWalkedInto) {
             ConfigRecordBytes("Dbridge", 178, "TRWK.ANS", "C:\\w\xFE"));
   EXPECT_TRUE(node.Exists(dir + "/TRWK.ANS"));
   EXPECT_TRUE(node.Exists(dir + "/DBFreq.log"));
+}
+
+// A drive that is not there: the line on standard error starts as it
+// always has and then says which drive, and how to set it. The report on
+// standard output and the exit code are those of any such failure.
+TEST(ProgramPlacesTest, DrivesThatAreNotThereAreNamed) {
+  const struct Case {
+    std::string_view what;
+    std::string_view drive_c;  // below the node; "" for the node itself
+    std::string_view drive_d;  // below the node; "-" for not set
+    std::string_view ansi_path;
+    std::string_view drive;  // the answer to the drive prompt
+    int exit_code;
+    std::string_view out;
+    std::string line;  // NODE: the node's host directory
+  } cases[] = {
+      {"a drive the prompt is answered with", "", "-", "C:\\MAIL", "Q", 1, "",
+       "tarnowick: can't find Dbridge.log on drive Q:\\: drive Q: is not "
+       "mapped (set TRWK_DRIVE_Q=DIR)\n"},
+      {"a drive whose directory is gone", "gone", "", "D:\\MAIL", "C", 1, "",
+       "tarnowick: can't find Dbridge.log on drive C:\\ (NODE/gone): "
+       "TRWK_DRIVE_C=NODE/gone: no such directory\n"},
+      {"a drive mapped to a file", "DB/DBRIDGE.LOG", "", "D:\\MAIL", "C", 1, "",
+       "tarnowick: can't find Dbridge.log on drive C:\\ "
+       "(NODE/DB/DBRIDGE.LOG): TRWK_DRIVE_C=NODE/DB/DBRIDGE.LOG: not a "
+       "directory\n"},
+      {"a bulletin's drive this run has not mapped", "", "-", "D:", "C", 3,
+       "Runtime error 003 at 0004:0010.\r\n",
+       "tarnowick: can't write D:\\TRWK.ANS: path not found: drive D: is not "
+       "mapped (set TRWK_DRIVE_D=DIR)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir node;
+    SessionOptions options = NodeStartedIn(node, "DB/DBRIDGE.LOG", "MAIL");
+    node.Write("MAIL/TRWK.CFG",
+               ConfigRecordBytes("Dbridge", 178, "TRWK.ANS", c.ansi_path));
+    const std::string drive_c =
+        c.drive_c.empty() ? node.path() : node.Path(c.drive_c);
+    for (auto& [name, value] : options.env) {
+      if (name == "TRWK_DRIVE_C") value = drive_c;
+    }
+    if (c.drive_d != "-") options.env.emplace_back("TRWK_DRIVE_D", node.path());
+    options.args = {"--keep-config", "--drive=" + std::string(c.drive)};
+    const UnattendedResult result = RunUnattended(options, "");
+    EXPECT_EQ(result.status, ExitStatus::Code(c.exit_code))
+        << result.status.Describe() << "\n"
+        << result.err;
+    EXPECT_EQ(result.out, c.out) << Printable(result.out);
+    std::string line = c.line;
+    for (std::size_t at; (at = line.find("NODE")) != std::string::npos;) {
+      line.replace(at, 4, node.path());
+    }
+    EXPECT_EQ(result.err, line);
+    EXPECT_FALSE(node.Exists("MAIL/TRWK.ANS"));
+  }
+}
+
+// The walk meets a directory's entries in the byte-wise order of their
+// host names, whatever order the file system keeps them in, and the last
+// log it meets is the one read: here the one with connects, as the other
+// has none (exit code 4 had the walk read that one).
+TEST(ProgramPlacesTest, TheLastLogInByteOrderIsRead) {
+  const std::string no_connects =
+      "07/05 01:10:00  Incoming call, ring detected\r\n"
+      "07/05 01:10:00  Modem reports: NO CARRIER\r\n";
+  const struct Case {
+    std::string_view what;
+    std::vector<std::string_view> without;  // directories holding no connects
+    std::string_view with;                  // the directory met last
+  } cases[] = {
+      {"letters", {"AA", "MM"}, "ZZ"},
+      {"small letters after capitals", {"ZZ", "Y"}, "aa"},
+      {"a longer name after its start", {"MAIL", "LOG"}, "MAIL2"},
+      {"UTF-8 after ASCII", {"zz", "~"}, "\xC3\xA9t\xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The one with connects made first, then last: a host that lists the
+    // entries in the order they were made (or its reverse) reads the wrong
+    // one in one of the rounds, unless the walk sorts them.
+    for (int round = 0; round < 2; ++round) {
+      TempDir node;
+      SessionOptions options = ProgramOnNode(node);
+      FixClock(&options, /*fast=*/true);
+      node.Write("MAIL/TRWK.CFG",
+                 ConfigRecordBytes("Dbridge", 178, "TRWK.ANS", "C:\\MAIL"));
+      if (round != 1) PlantLog(node, std::string(c.with) + "/DBRIDGE.LOG");
+      for (const std::string_view dir : c.without) {
+        node.Write(std::string(dir) + "/DBRIDGE.LOG", no_connects);
+      }
+      if (round == 1) PlantLog(node, std::string(c.with) + "/DBRIDGE.LOG");
+      options.args = {"--keep-config", "--drive=C"};
+      const UnattendedResult result = RunUnattended(options, "");
+      EXPECT_EQ(result.status, ExitStatus::Code(0))
+          << result.status.Describe() << "\n"
+          << result.err;
+      EXPECT_TRUE(node.Exists("MAIL/TRWK.ANS"));
+    }
+  }
 }
 
 }  // namespace

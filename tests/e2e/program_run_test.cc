@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -338,6 +339,91 @@ TEST(ProgramRunTest, OutputRedirectedDrawsOnTheControllingTerminal) {
       EXPECT_TRUE(MatchesGolden("BULLETIN.ANS", node.Read("BBS/BULLETIN.ANS")));
     }
     EXPECT_EQ(Printable(node.Read("out.txt")), Printable(c.out));
+  }
+}
+
+// A TRWK.CFG too short to be the record ends the run with error 100 as
+// always; the line on standard error says how to start over.
+TEST(ProgramRunTest, ShortConfigurationSaysHowToStartOver) {
+  for (const std::string_view bytes :
+       {std::string_view(""), std::string_view("0123456789"),
+        std::string_view("\x1b[2J\x07", 5)}) {
+    SCOPED_TRACE(Printable(bytes));
+    TempDir node;
+    SessionOptions options = ProgramOnNode(node);
+    FixClock(&options, /*fast=*/true);
+    PlantLog(node, "DB/DBRIDGE.LOG");
+    node.Write("MAIL/TRWK.CFG", bytes);
+    options.args = {"--keep-config", "--drive=C"};
+    const UnattendedResult result = RunUnattended(options, "");
+    EXPECT_EQ(result.status, ExitStatus::Code(100))
+        << result.status.Describe() << "\n"
+        << result.err;
+    EXPECT_EQ(result.out, "Runtime error 100 at 0001:0050.\r\n");
+    EXPECT_EQ(result.err, "tarnowick: can't read C:\\MAIL\\TRWK.CFG (" +
+                              node.Path("MAIL/TRWK.CFG") +
+                              "): file shorter than a record: remove it to "
+                              "answer the first-run questions again\n");
+    EXPECT_EQ(node.Read("MAIL/TRWK.CFG"), bytes);
+  }
+}
+
+// Whatever TRWK.CFG holds, the line on standard error holds no byte that a
+// terminal acts on: control bytes, DEL and UTF-8's C1 controls are written
+// as \xNN; other text stays as it is. A TRWK.CFG that no run wrote (control
+// bytes in its texts, a length beyond its field) is named as such, with
+// the way to start over.
+TEST(ProgramRunTest, StandardErrorLineEscapesControlBytes) {
+  constexpr std::string_view kNotARecord =
+      "): TRWK.CFG is not a record: remove it to answer the first-run "
+      "questions again\n";
+  {
+    SCOPED_TRACE("a log name of control bytes");
+    TempDir node;
+    SessionOptions options = ProgramOnNode(node);
+    FixClock(&options, /*fast=*/true);
+    node.Write("MAIL/TRWK.CFG", ConfigRecordBytes("\x1b[2\x7f\xc2\x9b\xc3\xa9",
+                                                  178, "TRWK.ANS", "C:\\MAIL"));
+    options.args = {"--keep-config", "--drive=C"};
+    const UnattendedResult result = RunUnattended(options, "");
+    EXPECT_EQ(result.status, ExitStatus::Code(1)) << result.status.Describe();
+    EXPECT_EQ(result.err,
+              "tarnowick: can't find \\x1B[2\\x7F\\xC2\\x9B\xc3\xa9.log on "
+              "drive C:\\ (" +
+                  node.path() + std::string(kNotARecord))
+        << Printable(result.err);
+  }
+  // Records of bytes from a fixed generator: whichever way each run ends,
+  // its line is one line of bytes a terminal shows.
+  uint32_t state = 2463534242u;
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    std::string record(45, '\0');
+    for (char& byte : record) {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      byte = static_cast<char>(state & 0xFF);
+    }
+    TempDir node;
+    SessionOptions options = ProgramOnNode(node);
+    FixClock(&options, /*fast=*/true);
+    node.Write("MAIL/TRWK.CFG", record);
+    options.args = {"--keep-config", "--drive=C"};
+    const UnattendedResult result = RunUnattended(options, "");
+    ASSERT_TRUE(result.err.starts_with("tarnowick: ")) << Printable(result.err);
+    // (None of these records has its three lengths within their fields.)
+    ASSERT_TRUE(result.err.ends_with(kNotARecord.substr(1)))
+        << Printable(result.err);
+    for (std::size_t i = 0; i + 1 < result.err.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(result.err[i]);
+      EXPECT_TRUE(byte >= 0x20 && byte != 0x7F)
+          << i << ": " << Printable(result.err);
+      if (byte == 0xC2 && i + 2 < result.err.size()) {
+        const auto next = static_cast<unsigned char>(result.err[i + 1]);
+        EXPECT_FALSE(next >= 0x80 && next <= 0x9F) << Printable(result.err);
+      }
+    }
   }
 }
 

@@ -49,13 +49,21 @@ std::string RenderedManualPage() {
   return text;
 }
 
-// The nightly refresh of the bulletin from cron as `doc` gives it, for a
-// node in `node`: the working directory /srv/bbs is C:\BBS, where the first
-// run's TRWK.CFG lies, and drive C: /srv/fido is the node with its log.
-std::string NightlyCommand(const std::string& doc, const TempDir& node) {
-  const std::size_t at = doc.find("cd /srv/bbs && ");
-  if (at == std::string::npos) return "";
-  std::string command = doc.substr(at, doc.find('\n', at) - at);
+// A command line of `doc` for a node in `node`: the working directory
+// /srv/bbs is C:\BBS, where the first run's TRWK.CFG lies, and drive C:
+// /srv/fido is the node with its log. `nightly`: the first line that starts
+// in /srv/bbs and keeps the configuration (the refresh from cron); else the
+// first that starts there and does not (the first run).
+std::string DocCommand(const std::string& doc, const TempDir& node,
+                       bool nightly = true) {
+  std::string command;
+  for (std::size_t at = doc.find("cd /srv/bbs && "); at != std::string::npos;
+       at = doc.find("cd /srv/bbs && ", at + 1)) {
+    command = doc.substr(at, doc.find('\n', at) - at);
+    if ((command.find("keep") != std::string::npos) == nightly) break;
+    command.clear();
+  }
+  if (command.empty()) return "";
   for (const auto& [from, to] :
        {std::pair<std::string, std::string>{"/srv/bbs", node.Path("BBS")},
         {"/srv/fido", node.path()}}) {
@@ -79,17 +87,15 @@ void ExpectTheFirstRunsFiles(const TempDir& node) {
   EXPECT_TRUE(MatchesGolden("TRWK.CFG", node.Read("BBS/TRWK.CFG")));
 }
 
-void RunNightlyCommand(const std::string& doc) {
-  TempDir node;
-  PlantNode(node);
-  const std::string command = NightlyCommand(doc, node);
-  ASSERT_NE(command, "") << "no nightly example in\n" << doc;
-
-  // "tarnowick" is found on the PATH, as when installed: a script that
-  // starts the program under test on the fixed clock.
+// Runs `command` in a shell, with `input` on standard input. "tarnowick"
+// is found on the PATH, as when installed: a script that starts the program
+// under test on the fixed clock.
+UnattendedResult RunShellCommand(const TempDir& node,
+                                 const std::string& command,
+                                 std::string_view input) {
   TempDir bin;
   SessionOptions options = ProgramOnNode(node);
-  options.env.clear();  // the command maps drive C: itself
+  options.env.clear();  // the command maps the drives itself
   FixClock(&options, /*fast=*/false);
   std::string script = "#!/bin/sh\nexec /usr/bin/env";
   for (const std::string& setting : TakeFakeClock(&options)) {
@@ -102,9 +108,17 @@ void RunNightlyCommand(const std::string& doc) {
   options.program = "/bin/sh";
   options.args = {"-c", command};
   options.env = {{"PATH", bin.path() + ":/usr/bin:/bin"}};
+  return RunUnattended(options, input);
+}
+
+void RunNightlyCommand(const std::string& doc) {
+  TempDir node;
+  PlantNode(node);
+  const std::string command = DocCommand(doc, node);
+  ASSERT_NE(command, "") << "no nightly example in\n" << doc;
 
   const auto start = Clock::now();
-  const UnattendedResult result = RunUnattended(options, "");
+  const UnattendedResult result = RunShellCommand(node, command, "");
   const auto took = Clock::now() - start;
   EXPECT_EQ(result.status, ExitStatus::Code(0))
       << result.status.Describe() << "\n"
@@ -129,6 +143,47 @@ TEST(ProgramUnattendedTest, NightlyRunAsTheDocsGiveIt) {
   for (const Doc& doc : docs) {
     SCOPED_TRACE(doc.name);
     RunNightlyCommand(doc.text);
+  }
+}
+
+// Following the docs in order: the first run as the drives' example gives
+// it, its questions answered with the defaults, then the nightly run. The
+// first run stores the bulletin's directory by the drives it had, so the
+// nightly run must map them the same way to find it.
+TEST(ProgramUnattendedTest, FirstRunThenNightlyRunAsTheDocsGiveThem) {
+  const struct Doc {
+    std::string name;
+    std::string text;
+  } docs[] = {
+      {"README.md", SourceText("README.md")},
+      {"tarnowick.1 as man shows it", RenderedManualPage()},
+  };
+  for (const Doc& doc : docs) {
+    SCOPED_TRACE(doc.name);
+    TempDir node;
+    PlantLog(node, "DB/DBRIDGE.LOG");
+    node.MakeDir("BBS");
+    const std::string first = DocCommand(doc.text, node, /*nightly=*/false);
+    const std::string nightly = DocCommand(doc.text, node);
+    ASSERT_NE(first, "") << "no first run in\n" << doc.text;
+    ASSERT_NE(nightly, "") << "no nightly run in\n" << doc.text;
+
+    const UnattendedResult setup =
+        RunShellCommand(node, first, "\r\r\r\ry\rc\r");
+    EXPECT_EQ(setup.status, ExitStatus::Code(0))
+        << setup.status.Describe() << "\n"
+        << first << "\n"
+        << setup.err;
+    ASSERT_TRUE(node.Exists("BBS/TRWK.ANS")) << first;
+    std::filesystem::remove(node.Path("BBS/TRWK.ANS"));
+
+    const UnattendedResult night = RunShellCommand(node, nightly, "");
+    EXPECT_EQ(night.status, ExitStatus::Code(0))
+        << night.status.Describe() << "\n"
+        << nightly << "\n"
+        << night.err;
+    EXPECT_EQ(night.err, "");
+    EXPECT_TRUE(node.Exists("BBS/TRWK.ANS")) << nightly;
   }
 }
 

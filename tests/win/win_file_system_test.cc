@@ -130,6 +130,47 @@ TEST_F(WinFileSystemTest, FindFirstGivesDosAttributesAndHonoursTheMask) {
   EXPECT_EQ(Find("C:\\", 0xFF), Found{});  // no pattern
 }
 
+// Entries come in the byte-wise order of their names' UTF-8 (as on Linux),
+// whatever order the file system keeps: capitals before "_" before small
+// letters, ASCII before the rest, U+FFFD before a name beyond U+FFFF.
+TEST_F(WinFileSystemTest, EntriesComeInByteOrder) {
+  for (const wchar_t* name :
+       {L"zeta", L"\U0001F600", L"\uFFFD", L"\u00E9t\u00E9", L"b", L"_u", L"Z9",
+        L"MID", L"Alpha"}) {
+    Write(name, "x", FILE_ATTRIBUTE_ARCHIVE);
+  }
+  MakeDir(L"DB");
+  std::vector<std::string> names;
+  std::unique_ptr<DirSearch> search =
+      files_->FindFirst("C:\\*.*", dos_attr::kDirectory);
+  DirEntry entry;
+  while (search->Next(&entry)) names.push_back(entry.name);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Alpha", "DB", "MID", "Z9", "_u", "b",
+                                      "zeta", Cp437FromWide(L"\u00E9t\u00E9"),
+                                      Cp437FromWide(L"\uFFFD"),
+                                      Cp437FromWide(L"\U0001F600")}));
+}
+
+// Only a folder that a TRWK_DRIVE_ variable maps and that is not there has
+// words; the system's own letters are what they are.
+TEST(WinDriveWordsTest, NameAMappedFolderThatIsNotThere) {
+  wchar_t temp[MAX_PATH + 1] = {};
+  ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
+  const std::wstring missing = std::wstring(temp) + L"trwk-no-such-folder";
+  DriveSettings settings;
+  settings[3].kind = DriveSetting::Kind::kFolder;  // D:
+  settings[3].folder = missing;
+  settings[4].kind = DriveSetting::Kind::kFolder;  // E:
+  settings[4].folder = temp;
+  std::unique_ptr<FileSystem> files =
+      CreateWindowsFileSystem(WinDrives(settings, temp));
+  EXPECT_EQ(files->DriveWords("D:\\TRWK.ANS"),
+            "TRWK_DRIVE_D=" + Cp437FromWide(missing) + ": no such directory");
+  EXPECT_EQ(files->DriveWords("E:\\TRWK.ANS"), "");
+  EXPECT_EQ(files->DriveWords("C:\\TRWK.ANS"), "");
+}
+
 TEST_F(WinFileSystemTest, JunctionsAndLinksToFoldersAreSystemEntries) {
   EXPECT_EQ(DosAttributes(FILE_ATTRIBUTE_DIRECTORY), dos_attr::kDirectory);
   EXPECT_EQ(
