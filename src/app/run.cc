@@ -224,9 +224,10 @@ void Sequence(Host& host, WindowKit& kit, std::string_view start_directory,
   chosen.search = search;
   facts.log_name = search.log_name + ".log";
   facts.walked = !options.log;
-  const FoundLog log = options.log ? NamedLog(host.files, *options.log)
-                                   : SearchDirectory(host.files, search,
-                                                     [&console] { console.CheckBreak(); });
+  const FoundLog log =
+      options.log ? NamedLog(host.files, *options.log)
+                  : SearchDirectory(host.files, search,
+                                    [&console] { console.CheckBreak(); });
   for (const std::string& met : log.met) {
     facts.logs_met.push_back(Named(host.files, met, start_directory));
   }

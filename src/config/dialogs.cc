@@ -10,6 +10,7 @@
 #include "base/key_event.h"
 #include "base/text_screen.h"
 #include "config/config_file.h"
+#include "dos/host_names.h"
 #include "screen/console.h"
 #include "screen/field_editor.h"
 
@@ -109,12 +110,15 @@ void DefaultIfEmpty(std::string* answer, std::string_view fallback) {
 }
 
 // The start directory as the stored path's default, when the record can
-// hold it whole; otherwise none: a path cut short names another directory
-// (its parent, or nothing), and an empty path means the current one.
+// hold it whole and its DOS form spells it; otherwise none: a path cut
+// short names another directory (its parent, or nothing), one with ■ for
+// what code page 437 lacks may name a namesake (бибс and фидо are both
+// ■■■■), and an empty path means the current one.
 std::string_view AnsiPathDefault(std::string_view start_directory) {
-  return start_directory.size() <= ConfigRecord::kAnsiPathCapacity
-             ? start_directory
-             : std::string_view();
+  const bool fits = start_directory.size() <= ConfigRecord::kAnsiPathCapacity &&
+                    start_directory.find(static_cast<char>(kNoDosForm)) ==
+                        std::string_view::npos;
+  return fits ? start_directory : std::string_view();
 }
 
 // One cycle of the questions; an empty answer takes its default. GraphChar

@@ -36,7 +36,8 @@ class ListingSearch : public DirSearch {
         dos_attr::kHidden | dos_attr::kSystem | dos_attr::kDirectory;
     while (next_ < listing_->size()) {
       const std::size_t i = next_++;
-      std::string_view name = listing_->name(i);
+      const std::string_view host_name = listing_->name(i);
+      std::string_view name = host_name;
       if (!IsAscii(name)) {
         dos_name_ = DosNameFromHost(name);
         name = dos_name_;
@@ -45,6 +46,13 @@ class ListingSearch : public DirSearch {
       const uint8_t attr = listing_->Attributes(i);
       if ((attr & kMaskedBits & ~mask_) != 0) continue;
       entry->name.assign(name);
+      // A DOS name that does not spell the host name again has lost it.
+      if (name.data() != host_name.data() &&
+          HostNameFromDos(name) != host_name) {
+        entry->host_name.assign(host_name);
+      } else {
+        entry->host_name.clear();
+      }
       if (listing_->MayBeReadOnly(i)) {
         entry->attr = EntryAttr(attr, listing_, i);
       } else {
@@ -62,6 +70,21 @@ class ListingSearch : public DirSearch {
   std::size_t next_ = 0;
   std::string dos_name_;  // of a host name that is not ASCII
 };
+
+// The key of the directory that the first `count` names of `place` lead
+// to: the root and the names' DOS forms in upper case, so that every
+// spelling of the path finds it.
+std::string FollowKey(const HostPlace& place, std::size_t count) {
+  std::string key = place.root;
+  for (std::size_t i = 0; i < count; ++i) {
+    key += '\0';
+    const std::string& name = place.names[i];
+    for (char c : i < place.host_names ? DosNameFromHost(name) : name) {
+      key += DosUpper(c);
+    }
+  }
+  return key;
+}
 
 }  // namespace
 
@@ -85,12 +108,56 @@ std::unique_ptr<DirSearch> HostFileSystem::FindFirst(
   std::shared_ptr<const DirListing> listing;
   if (path_pattern.size() > kMaxSearchText ||
       directory.size() > kMaxSearchDirectory || pattern.empty() ||
-      !drives_.Locate(SplitDosPath(directory), &place) ||
+      !Locate(SplitDosPath(directory), &place, true) ||
       List(place, &listing) != dos_error::kNone) {
     return std::make_unique<NoEntries>();
   }
   return std::make_unique<ListingSearch>(std::move(listing), pattern,
                                          attr_mask);
+}
+
+bool HostFileSystem::Locate(const DosPathText& path, HostPlace* place,
+                            bool followed) const {
+  if (!drives_.Locate(path, place)) return false;
+  if (!followed) return true;
+  // The longest way that was followed is taken as the host spells it.
+  for (std::size_t count = followed_.empty() ? 0 : place->names.size();
+       count > 0; --count) {
+    const auto it = followed_.find(FollowKey(*place, count));
+    if (it == followed_.end()) continue;
+    place->root = it->second;
+    place->names.erase(place->names.begin(),
+                       place->names.begin() + static_cast<long>(count));
+    place->host_names =
+        place->host_names > count ? place->host_names - count : 0;
+    break;
+  }
+  return true;
+}
+
+void HostFileSystem::Follow(std::string_view path, const DirEntry& entry) {
+  if (entry.host_name.empty()) return;
+  DosPathText text = SplitDosPath(path);
+  HostPlace place;
+  if (text.names.empty() || !drives_.Locate(text, &place) ||
+      place.names.size() <= place.host_names) {
+    return;
+  }
+  const std::string key = FollowKey(place, place.names.size());
+  // The parent, through what was followed before, and the entry in it.
+  text.names.pop_back();
+  std::string parent;
+  if (!Locate(text, &place, true) ||
+      ResolveDirectory(place, &parent) != dos_error::kNone) {
+    return;
+  }
+  // Only the way to this directory stays followed: what the walk left
+  // behind leads by its DOS names again.
+  std::erase_if(followed_, [&key](const auto& way) {
+    return !(key.starts_with(way.first) &&
+             (key.size() == way.first.size() || key[way.first.size()] == '\0'));
+  });
+  followed_[key] = JoinHost(parent, entry.host_name);
 }
 
 int HostFileSystem::List(const HostPlace& place,
@@ -120,8 +187,8 @@ int HostFileSystem::List(const HostPlace& place,
   return dos_error::kPathNotFound;
 }
 
-int HostFileSystem::LocateFile(std::string_view path, HostPlace* place,
-                               std::string_view* name) const {
+int HostFileSystem::LocateFile(std::string_view path, bool followed,
+                               HostPlace* place, std::string_view* name) const {
   DosPathText text = SplitDosPath(path);
   // A path ending in a separator, or only a drive, names no file.
   if (text.names.empty() || path.back() == '\\' || path.back() == '/') {
@@ -129,7 +196,7 @@ int HostFileSystem::LocateFile(std::string_view path, HostPlace* place,
   }
   *name = text.names.back();
   text.names.pop_back();
-  if (!drives_.Locate(text, place)) return dos_error::kPathNotFound;
+  if (!Locate(text, place, followed)) return dos_error::kPathNotFound;
   if (*name == "." || *name == "..") return dos_error::kAccessDenied;
   return dos_error::kNone;
 }
@@ -138,7 +205,7 @@ int HostFileSystem::Create(std::string_view path,
                            std::unique_ptr<DosFile>* file) {
   HostPlace place;
   std::string_view name;
-  const int error = LocateFile(path, &place, &name);
+  const int error = LocateFile(path, false, &place, &name);
   if (error != dos_error::kNone) return error;
   last_listing_.reset();
   return CreateReplacingFile(place, name, file);
@@ -148,7 +215,10 @@ int HostFileSystem::OpenExisting(std::string_view path, FileAccess access,
                                  bool append, std::unique_ptr<DosFile>* file) {
   HostPlace place;
   std::string_view name;
-  const int error = LocateFile(path, &place, &name);
+  // Only what is read goes through the directories followed: the log the
+  // walk found. What is written never does.
+  const int error =
+      LocateFile(path, access == FileAccess::kRead, &place, &name);
   if (error != dos_error::kNone) return error;
   return OpenExistingFile(place, name, access, append, file);
 }
@@ -177,7 +247,7 @@ std::string HostFileSystem::HostPath(std::string_view path) {
     text.names.pop_back();
   }
   HostPlace place;
-  if (!drives_.Locate(text, &place)) return "";
+  if (!Locate(text, &place, false)) return "";
   std::string dir;
   if (ResolveDirectory(place, &dir) != dos_error::kNone) dir = place.HostPath();
   if (name.empty()) return dir;

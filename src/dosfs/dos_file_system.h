@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_listing.h"
@@ -57,6 +58,7 @@ class HostFileSystem : public FileSystem {
   // The TRWK_DRIVE_<LETTER> values as they were set, for DriveWords (empty:
   // not set; the drive's directory stands for it then).
   void set_drive_texts(const DriveRoots& texts) { drive_texts_ = texts; }
+  void Follow(std::string_view path, const DirEntry& entry) override;
 
   // Called at the start of every search, before the directory is read.
   void set_search_hook(std::function<void()> hook) {
@@ -64,12 +66,16 @@ class HostFileSystem : public FileSystem {
   }
 
  private:
+  // The directory a DOS path's names lead to; with `followed`, through the
+  // directories followed (Follow) on the way. False when the path names no
+  // drive.
+  bool Locate(const DosPathText& path, HostPlace* place, bool followed) const;
   // The listing of the directory `place` names; a DOS error when it cannot
   // be read.
   int List(const HostPlace& place, std::shared_ptr<const DirListing>* listing);
   // The directory and file name of a file path; a DOS error when the path
   // names no file.
-  int LocateFile(std::string_view path, HostPlace* place,
+  int LocateFile(std::string_view path, bool followed, HostPlace* place,
                  std::string_view* name) const;
   // OpenRead, OpenReadWrite and OpenAppend: an existing file of `path`.
   int OpenExisting(std::string_view path, FileAccess access, bool append,
@@ -80,6 +86,9 @@ class HostFileSystem : public FileSystem {
   std::shared_ptr<const PseudoMounts> mounts_;  // read at the first search
   std::shared_ptr<const DirListing> last_listing_;
   std::function<void()> search_hook_;
+  // The host paths of the directories followed, by their places' keys:
+  // the way to the last one, for searches and reads.
+  std::unordered_map<std::string, std::string> followed_;
 };
 
 }  // namespace trwk

@@ -9,6 +9,7 @@
 #include "dos/host_names.h"
 #include "dosfs/dos_error.h"
 #include "dosfs/dos_listing.h"
+#include "dosfs/failure_words.h"
 
 namespace trwk {
 
@@ -37,7 +38,13 @@ int Match(const std::string& host_dir, std::string_view name, bool directories,
   const int error = DirListing::Read(host_dir, nullptr, &listing);
   if (error == ENOENT || error == ENOTDIR) return dos_error::kPathNotFound;
   if (error != 0) return DosErrorFromErrno(error);
+  // A name with kNoDosForm in it may stand for more than one host name
+  // (бибс and фидо are both ■■■■): with more than one match it leads to
+  // none, never to a guess.
+  const bool lossy =
+      name.find(static_cast<char>(kNoDosForm)) != std::string_view::npos;
   bool found = false;
+  bool ambiguous = false;
   for (std::size_t i = 0; i < listing->size(); ++i) {
     const std::string_view candidate = listing->name(i);
     // A host name is matched by its DOS form, so a name shown with
@@ -46,10 +53,20 @@ int Match(const std::string& host_dir, std::string_view name, bool directories,
                            : !DosFormMeans(DosNameFromHost(candidate), name)) {
       continue;
     }
-    if (found && candidate >= *host_name) continue;
+    if (found && !lossy && candidate >= *host_name) continue;
     if (directories && !IsDirectory(JoinHost(host_dir, candidate))) continue;
+    if (found) {
+      ambiguous = true;
+      if (candidate >= *host_name) continue;
+    }
     *host_name = candidate;
     found = true;
+  }
+  if (found && ambiguous && lossy) {
+    NoteFailureWords(dos_error::kPathNotFound,
+                     "path not found: " + HostNameFromDos(name) +
+                         " stands for more than one name");
+    return dos_error::kPathNotFound;
   }
   return found ? dos_error::kNone : dos_error::kFileNotFound;
 }

@@ -13,7 +13,9 @@ namespace trwk {
 // time: an entry spelt exactly as asked (in host spelling) is taken first;
 // otherwise, of the entries whose DOS forms differ from it only in case,
 // the byte-wise smallest (so "DBRIDGE.LOG" before "Dbridge.log" before
-// "dbridge.log").
+// "dbridge.log"). A name with kNoDosForm (■) in it that more than one
+// entry answers to names none of them: it gives 3, path not found, with
+// words that say so.
 
 // The host path of the directory `place` names, each name matched in turn;
 // for the names on the way only directories (or links to them) count.

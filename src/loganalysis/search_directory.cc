@@ -1,6 +1,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/limits.h"
 #include "loganalysis/log_search.h"
@@ -44,12 +45,25 @@ void CutTo(std::string* text, std::size_t size) {
   if (text->size() > size) text->resize(size);
 }
 
+// A directory on the walk's way whose DOS name loses its host name: the
+// walk follows it by the entry it listed (FileSystem::Follow).
+struct Followed {
+  std::string path;
+  DirEntry entry;
+};
+
+// Where the walk is, and the way to the log it found last.
+struct WalkWays {
+  std::vector<Followed> current;
+  std::vector<Followed> to_log;
+};
+
 // Searches `dir` (ending in "\") and all below it for `search_name`,
 // setting `log->path` to every match (the last wins) and keeping each in
 // `log->met`. `dir` is the walk's
 // own text, extended for each directory below and cut back after it.
 void Walk(FileSystem& files, std::string_view search_name, std::string* dir,
-          FoundLog* log, BreakChecks& breaks) {
+          FoundLog* log, WalkWays* ways, BreakChecks& breaks) {
   // A path that no longer fits in the find's text cannot be searched: cut
   // short, the text would name another directory (and a piece of a name as
   // its pattern), whose entries are not in this one. DOS paths never grow
@@ -66,6 +80,7 @@ void Walk(FileSystem& files, std::string_view search_name, std::string* dir,
     log->path = *dir + entry.name;
     CutTo(&log->path, kMaxPath);
     log->met.push_back(log->path);
+    ways->to_log = ways->current;
   }
 
   // Once the path alone fills the find's text, every directory below would
@@ -81,10 +96,16 @@ void Walk(FileSystem& files, std::string_view search_name, std::string* dir,
     if (entry.name == "." || entry.name == "..") continue;
     if (!can_descend) continue;
     *dir += entry.name;
+    const bool followed = !entry.host_name.empty();
+    if (followed) {
+      files.Follow(*dir, entry);
+      ways->current.push_back({*dir, entry});
+    }
     *dir += '\\';
     CutTo(dir, kMaxPath);
-    Walk(files, search_name, dir, log, breaks);
+    Walk(files, search_name, dir, log, ways, breaks);
     dir->resize(length);
+    if (followed) ways->current.pop_back();
   }
 }
 
@@ -97,7 +118,11 @@ FoundLog SearchDirectory(FileSystem& files, const LogSearch& search,
   std::string dir = search.scan_root;
   FoundLog log;
   BreakChecks breaks(check_break);
-  Walk(files, search_name, &dir, &log, breaks);
+  WalkWays ways;
+  Walk(files, search_name, &dir, &log, &ways, breaks);
+  // The log is read by its path: the directories on the way to it lead
+  // there again, whichever namesakes the walk entered after it.
+  for (const Followed& way : ways.to_log) files.Follow(way.path, way.entry);
   if (!log.found()) {
     log.missing = {"can't find " + search.log_name + ".log on drive",
                    search.scan_root};

@@ -95,6 +95,10 @@ class EntryAttr {
 struct DirEntry {
   std::string name;  // host spelling, not shortened
   EntryAttr attr;
+  // The host's own name where `name` loses it (■ for what code page 437
+  // lacks, so that more than one host name may share `name`); empty
+  // otherwise. FileSystem::Follow takes it.
+  std::string host_name;
 };
 
 // One directory search (find-first / find-next). Each search keeps its own
@@ -167,6 +171,16 @@ class FileSystem {
   // Opens an existing file for writing at its end.
   virtual int OpenAppend(std::string_view path,
                          std::unique_ptr<DosFile>* file) = 0;
+
+  // Makes the DOS path `path` of a directory that a search just reported as
+  // `entry` (its parent's path, a backslash and entry.name) lead to that very
+  // directory from now on, also where its DOS name stands for more than
+  // one host name. A walk descends by the entries it listed this way,
+  // never by a guess. Nothing to do where entry.host_name is empty.
+  virtual void Follow(std::string_view path, const DirEntry& entry) {
+    (void)path;
+    (void)entry;
+  }
 
   // The host's own name for the file or directory a DOS path names, for
   // messages («/srv/bbs/TRWK.ANS» for «C:\BBS\TRWK.ANS», whether or not it

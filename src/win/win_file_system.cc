@@ -218,7 +218,9 @@ class ReplacingFile : public WinFile {
 };
 
 // The entry of folder `folder` whose DOS form `dos_name` means, spelt as
-// Windows spells it; empty when there is none. Of several, the smallest.
+// Windows spells it; empty when there is none. Of several, the smallest;
+// none when `dos_name` has kNoDosForm in it, which may stand for any of
+// them (бибс and фидо are both ■■■■): never a guess.
 std::wstring EntryByDosForm(const std::wstring& folder,
                             std::string_view dos_name) {
   WIN32_FIND_DATAW data{};
@@ -226,15 +228,19 @@ std::wstring EntryByDosForm(const std::wstring& folder,
       FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &data,
                        FindExSearchNameMatch, nullptr, 0);
   if (handle == INVALID_HANDLE_VALUE) return L"";
+  const bool lossy =
+      dos_name.find(static_cast<char>(kNoDosForm)) != std::string_view::npos;
   std::wstring found;
+  bool ambiguous = false;
   do {
     const std::wstring_view name = data.cFileName;
     if (name == L"." || name == L"..") continue;
     if (!DosFormMeans(Cp437FromWide(name), dos_name)) continue;
+    if (!found.empty()) ambiguous = true;
     if (found.empty() || name < found) found = name;
   } while (FindNextFileW(handle, &data));
   FindClose(handle);
-  return found;
+  return ambiguous && lossy ? std::wstring() : found;
 }
 
 bool IsAscii(std::wstring_view name) {

@@ -10,6 +10,7 @@
 
 #include "dosfs/dos_test_support.h"
 #include "dosfs/host_files.h"
+#include "loganalysis/log_search.h"
 #include "support/temp_tree.h"
 
 namespace trwk {
@@ -85,15 +86,11 @@ TEST_F(DosNamesTest, NameWithoutDosFormIsShownWithPlaceholderAndWalkedInto) {
   EXPECT_EQ(dirs,
             (std::vector<std::string>{"w" + kPlaceholder, "w" + kPlaceholder}));
 
-  std::vector<std::string> matches;
-  std::string path = "C:\\";
-  long directories = 0;
-  testing::WalkLikeLogSearch(*files, &path, "DBRIDGE.LOG", &matches,
-                             &directories);
-  ASSERT_FALSE(matches.empty());
-  EXPECT_EQ(matches[0], "C:\\w" + kPlaceholder + "\\DBRIDGE.LOG");
+  const FoundLog log = SearchDirectory(*files, {"C:\\", "DBRIDGE"});
+  ASSERT_TRUE(log.found());
+  EXPECT_EQ(log.path, "C:\\w" + kPlaceholder + "\\DBRIDGE.LOG");
   int error = -1;
-  EXPECT_EQ(ReadWhole(*files, matches[0], &error), "inside");
+  EXPECT_EQ(ReadWhole(*files, log.path, &error), "inside");
 }
 
 TEST_F(DosNamesTest, CurrentDirectoryIsShownInCodePage437AndStillUsed) {

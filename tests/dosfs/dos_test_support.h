@@ -116,6 +116,7 @@ inline void WalkLikeLogSearch(FileSystem& files, std::string* path,
     if ((entry.attr & dos_attr::kDirectory) == 0) continue;
     if (entry.name == "." || entry.name == "..") continue;
     *path += entry.name;
+    files.Follow(*path, entry);
     *path += '\\';
     WalkLikeLogSearch(files, path, log_name, matches, directories);
     path->resize(length);

@@ -113,9 +113,10 @@ TEST(ProgramPlacesTest, AccentedLogNameFindsTheSameFileEitherWay) {
   }
 }
 
-// Started in C:\w😀, whose name code page 437 cannot show: the path
-// default shows it with the placeholder, the walk goes into it for the
-// log, and the bulletin lands in it.
+// Started in C:\w😀, whose name code page 437 cannot show: its DOS form
+// (with the placeholder) may stand for more than one directory, so it is
+// no default for the stored path; the walk goes into it for the log, and
+// the bulletin lands in it.
 TEST(ProgramPlacesTest, NameWithoutDosFormIsShownAndWalkedInto) {
   TempDir node;
   const std::string dir = "w" + std::string(kEmoji);
@@ -124,9 +125,8 @@ TEST(ProgramPlacesTest, NameWithoutDosFormIsShownAndWalkedInto) {
   session.Type("n\r");
   Answer(session, "What is your name for the D'Bridge log", "");
   Answer(session, "What graphic character would you like", "");
-  // The second round shows the first round's path: the default.
-  ASSERT_TRUE(
-      session.WaitForTextAt(57, 13, "C:\\w" + std::string(kPlaceholder)))
+  // The second round shows the first round's path, the default: none.
+  ASSERT_TRUE(session.WaitForText("Path for .ANS output file"))
       << session.Describe();
   session.Type("\r");
   Answer(session, "Filename and .EXT for output file", "");
@@ -139,7 +139,7 @@ TEST(ProgramPlacesTest, NameWithoutDosFormIsShownAndWalkedInto) {
   ASSERT_TRUE(status.has_value()) << session.Describe();
   EXPECT_EQ(*status, ExitStatus::Code(0)) << session.Describe();
   EXPECT_EQ(node.Read(dir + "/TRWK.CFG"),
-            ConfigRecordBytes("Dbridge", 178, "TRWK.ANS", "C:\\w\xFE"));
+            ConfigRecordBytes("Dbridge", 178, "TRWK.ANS", ""));
   EXPECT_TRUE(node.Exists(dir + "/TRWK.ANS"));
   EXPECT_TRUE(node.Exists(dir + "/DBFreq.log"));
 }

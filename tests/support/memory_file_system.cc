@@ -325,7 +325,7 @@ std::unique_ptr<DirSearch> MemoryFileSystem::FindFirst(
     if (node.parent != dir) continue;
     if ((node.attr & kSearchBits & ~attr_mask) != 0) continue;
     if (!all && UpperText(node.name) != pattern) continue;
-    entries.push_back({node.name, node.attr});
+    entries.push_back({node.name, node.attr, {}});
   }
   return std::make_unique<ListSearch>(std::move(entries));
 }
