@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/file_clash.h"
 #include "app/run.h"
 #include "base/exit_codes.h"
 #ifdef _WIN32
@@ -53,6 +54,11 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
   auto files = trwk::CreateWindowsFileSystemFromEnvironment();
   auto clock = trwk::CreateWindowsClock();
+  if (const std::string clash = trwk::CommandLineClash(*files, line.run);
+      !clash.empty()) {
+    Print(stderr, clash);
+    return trwk::kExitUsage;
+  }
   auto terminal = trwk::CreateWindowsTerminal(break_flag);
   // No picture library in this build: the command line refuses --png.
   std::unique_ptr<trwk::AnsiPainter> painter;
@@ -71,6 +77,13 @@ int main(int argc, char** argv) {
   trwk::SetDeathHook(trwk::SettleFilesBeforeDeath);
   auto files =
       trwk::CreateFileSystemFromEnvironment([] { trwk::RedrawIfRequested(); });
+  // A file named on the command line that would replace another file of
+  // the run is refused before the terminal or any file is touched.
+  if (const std::string clash = trwk::CommandLineClash(*files, line.run);
+      !clash.empty()) {
+    Print(stderr, clash);
+    return trwk::kExitUsage;
+  }
   auto clock = trwk::CreateSystemClock();
   auto terminal = trwk::CreateTerminal(break_flag);
   auto painter = trwk::CreateAnsilovePainter();

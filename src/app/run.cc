@@ -2,9 +2,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/answer_keys.h"
 #include "app/failure_line.h"
+#include "app/file_clash.h"
 #include "app/verbose_report.h"
 #include "base/colours.h"
 #include "base/exit_codes.h"
@@ -198,6 +200,29 @@ void ExportBulletin(Host& host, const TextScreen& screen,
   outputs.EndIfAnyFailed();
 }
 
+// The files the run makes, as far as a drive reaches them: DBFreq.log, the
+// bulletin, and the picture and page the command line asks for.
+std::vector<RunFile> RunOutputs(FileSystem& files, const ConfigRecord& config,
+                                const RunOptions& options) {
+  const std::string target = AnsiTarget(config);
+  const std::string_view bulletin = AnsiFileName(target);
+  std::vector<RunFile> outputs = {
+      {std::string(kFreqLogName), std::string(kFreqLogName), place::kFreqLog},
+      {"the bulletin", target, place::kAnsiFile}};
+  auto extra = [&](const std::optional<std::string>& named,
+                   std::string_view suffix, std::string what,
+                   uint16_t segment) {
+    if (!named) return;
+    std::string path = named->empty()
+                           ? std::string(bulletin) + std::string(suffix)
+                           : files.DosPathOf(*named);
+    if (!path.empty()) outputs.push_back({std::move(what), path, segment});
+  };
+  extra(options.png, kPictureSuffix, "the picture", place::kPictureFile);
+  extra(options.html, kPageSuffix, "the page", place::kPageFile);
+  return outputs;
+}
+
 // The directory the run started in, as DOS names it.
 std::string StartDirectory(FileSystem& files) {
   std::string directory = files.CurrentDirectory();
@@ -230,6 +255,12 @@ void Sequence(Host& host, WindowKit& kit, std::string_view start_directory,
                                     [&console] { console.CheckBreak(); });
   for (const std::string& met : log.met) {
     facts.logs_met.push_back(Named(host.files, met, start_directory));
+  }
+  if (log.found()) {
+    RefuseFileClashes(
+        host.files, RunOutputs(host.files, config, options),
+        {{"the log read", log.path},
+         {std::string(kConfigFileName), std::string(kConfigFileName)}});
   }
   LogScanned scanned;
   const SpeedCounters counters =

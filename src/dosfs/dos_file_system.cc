@@ -238,6 +238,28 @@ int HostFileSystem::OpenAppend(std::string_view path,
   return OpenExisting(path, FileAccess::kWrite, true, file);
 }
 
+std::string HostFileSystem::FileIdentity(std::string_view path) {
+  const std::string host = HostPath(path);
+  if (host.empty()) return {};
+  struct stat st {};
+  if (stat(host.c_str(), &st) == 0) {
+    return "file " + std::to_string(st.st_dev) + ":" +
+           std::to_string(st.st_ino);
+  }
+  // Not there yet: the directory it would be made in, and its name as the
+  // DOS side matches it (without regard to the case of a to z).
+  const std::size_t slash = host.find_last_of('/');
+  const std::string dir =
+      slash == std::string::npos ? "." : host.substr(0, slash == 0 ? 1 : slash);
+  std::string name = host.substr(slash == std::string::npos ? 0 : slash + 1);
+  if (stat(dir.c_str(), &st) != 0) return {};
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return "new " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) +
+         "/" + name;
+}
+
 std::string HostFileSystem::HostPath(std::string_view path) {
   DosPathText text = SplitDosPath(path);
   std::string_view name;  // looked up in its directory; "" for a directory

@@ -50,6 +50,7 @@ class HostFileSystem : public FileSystem {
   std::string HostPath(std::string_view path) override;
   std::string HostErrorWords(int error) override;
   std::string DosPathOf(std::string_view host_path) override;
+  std::string FileIdentity(std::string_view path) override;
   // "drive Q: is not mapped (set TRWK_DRIVE_Q=DIR)" for a letter with no
   // directory; "TRWK_DRIVE_C=/srv/fido: no such directory" for one whose
   // directory is not there.

@@ -202,6 +202,15 @@ class FileSystem {
     return {};
   }
 
+  // Which file the DOS path `path` names, as the host tells files apart:
+  // two paths with the same identity lead to one file (the file's device
+  // and inode where it exists; else its directory's and its name without
+  // regard to case). Empty when the host cannot tell.
+  virtual std::string FileIdentity(std::string_view path) {
+    (void)path;
+    return {};
+  }
+
   // Why the drive of the DOS path `path` cannot be reached, in words that
   // say how to reach it ("drive Q: is not mapped (set TRWK_DRIVE_Q=DIR)");
   // empty when it can, or when the host cannot tell.
