@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/run.h"
+#include "support/config_record_bytes.h"
 #include "support/memory_file_system.h"
 #include "support/scripted_terminal.h"
 
@@ -22,19 +23,7 @@ constexpr char kLog[] =
     "07/05 23:15:03  Modem reports: CONNECT 14400/ARQ\r\n"
     "07/05 23:16:40  Inbound call complete\r\n";
 
-// The stored configuration: LogName Dbridge, GraphChar 178, the bulletin
-// `ansi_path`\TRWK.ANS.
-std::string ConfigBytes(std::string_view ansi_path) {
-  std::string bytes(45, '\0');
-  bytes[0] = 7;
-  bytes.replace(1, 7, "Dbridge");
-  bytes[9] = static_cast<char>(178);
-  bytes[11] = 8;
-  bytes.replace(12, 8, "TRWK.ANS");
-  bytes[24] = static_cast<char>(ansi_path.size());
-  bytes.replace(25, ansi_path.size(), ansi_path);
-  return bytes;
-}
+using testing::ConfigBytes;
 
 TEST(RunOutputsTest, NamedOnTheDriveThatHoldsThemAndWrittenPastAFailure) {
   const struct Case {

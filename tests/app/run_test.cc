@@ -17,6 +17,7 @@
 
 #include "dosfs/host_files.h"
 #include "loganalysis/speed_counters.h"
+#include "support/config_record_bytes.h"
 #include "support/screen_cells.h"
 #include "support/screen_text.h"
 #include "support/scripted_terminal.h"
@@ -42,19 +43,7 @@ constexpr char kLog[] =
     "07/05 23:20:14  2:345/6 - BinkleyTerm 2.60\r\n"
     "07/05 23:22:40  Inbound call complete\r\n";
 
-// A stored configuration: LogName Dbridge, GraphChar 178, AnsiFile
-// TRWK.ANS, AnsiPath as given.
-std::string ConfigBytes(std::string_view ansi_path) {
-  std::string bytes(45, '\0');
-  bytes[0] = 7;
-  bytes.replace(1, 7, "Dbridge");
-  bytes[9] = static_cast<char>(178);
-  bytes[11] = 8;
-  bytes.replace(12, 8, "TRWK.ANS");
-  bytes[24] = static_cast<char>(ansi_path.size());
-  bytes.replace(25, ansi_path.size(), ansi_path);
-  return bytes;
-}
+using testing::ConfigBytes;
 
 // Also keeps every screen shown at once.
 class RecordingTerminal : public ScriptedTerminal {

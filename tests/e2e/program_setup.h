@@ -10,29 +10,11 @@
 
 #include "base/cp437.h"
 #include "e2e/pty_session.h"
+#include "support/config_record_bytes.h"
 
 namespace trwk::e2e {
 
-// TRWK.CFG's one 45-byte record: LogName[8], GraphChar (16 bits, low byte
-// first), AnsiFile[12], AnsiPath[20], each text after its length byte.
-inline std::string ConfigRecordBytes(std::string_view log_name,
-                                     int16_t graph_char,
-                                     std::string_view ansi_file,
-                                     std::string_view ansi_path) {
-  std::string record;
-  auto counted = [&record](std::string_view text, std::size_t capacity) {
-    record.push_back(static_cast<char>(text.size()));
-    record.append(text);
-    record.append(capacity - text.size(), '\0');
-  };
-  counted(log_name, 8);
-  const auto bits = static_cast<uint16_t>(graph_char);
-  record.push_back(static_cast<char>(bits & 0xFF));
-  record.push_back(static_cast<char>(bits >> 8));
-  counted(ansi_file, 12);
-  counted(ansi_path, 20);
-  return record;
-}
+using testing::ConfigRecordBytes;
 
 // The program under test and the source tree, as the build names them.
 inline std::string ProgramPath() { return TRWK_BINARY; }
