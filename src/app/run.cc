@@ -138,6 +138,16 @@ NamedFile Named(FileSystem& files, std::string_view path,
   return {FullDosPath(path, start_directory), files.HostPath(path)};
 }
 
+// The file of `path` written whole, and whether in place, for the run's
+// facts.
+void NoteWritten(FileSystem& files, std::string_view path,
+                 std::string_view start_directory, RunFacts& facts) {
+  facts.written.push_back(Named(files, path, start_directory));
+  if (files.WrittenInPlace(path)) {
+    facts.written_in_place.push_back(facts.written.back());
+  }
+}
+
 // Writes each output asked for even when one before it failed; the run
 // then ends with the first failure.
 class Outputs {
@@ -171,7 +181,7 @@ void ExportBulletin(Host& host, const TextScreen& screen,
   std::string ansi;
   outputs.Attempt([&] {
     ansi = ExportScreenToAnsi(screen, files, target);
-    facts.written.push_back(Named(files, bulletin, start_directory));
+    NoteWritten(files, bulletin, start_directory, facts);
   });
   // The picture is drawn from the bytes the bulletin has, written or not.
   if (ansi.empty()) ansi = EncodeScreenToAnsi(screen);
@@ -186,7 +196,7 @@ void ExportBulletin(Host& host, const TextScreen& screen,
       } no_painter;
       AnsiPainter& painter = host.painter ? *host.painter : no_painter;
       ExportAnsiToPng(ansi, painter, files, path);
-      facts.written.push_back(Named(files, path, start_directory));
+      NoteWritten(files, path, start_directory, facts);
     });
   }
   if (options.html) {
@@ -194,7 +204,7 @@ void ExportBulletin(Host& host, const TextScreen& screen,
       const std::string path = OutputPath(files, *options.html, bulletin,
                                           kPageSuffix, place::kPageFile);
       ExportScreenToHtml(screen, host.clock.Now(), files, path);
-      facts.written.push_back(Named(files, path, start_directory));
+      NoteWritten(files, path, start_directory, facts);
     });
   }
   outputs.EndIfAnyFailed();
@@ -268,7 +278,7 @@ void Sequence(Host& host, WindowKit& kit, std::string_view start_directory,
   facts.log = Named(host.files, log.path, start_directory);
   facts.log_bytes = scanned.bytes;
   facts.log_lines = scanned.lines;
-  facts.written.push_back(Named(host.files, kFreqLogName, start_directory));
+  NoteWritten(host.files, kFreqLogName, start_directory, facts);
   const SpeedPercents percents = ShowConnectionTotals(kit, counters, log.path);
 
   DrawSpeedGraph(console, percents, config.GraphChar());

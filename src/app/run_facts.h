@@ -32,6 +32,9 @@ struct RunFacts {
   int64_t log_lines = 0;
   // Every file written whole, in the order written.
   std::vector<NamedFile> written;
+  // Those of `written` that were rewritten in place (their directories
+  // take no new file), in the same order.
+  std::vector<NamedFile> written_in_place;
 };
 
 }  // namespace trwk

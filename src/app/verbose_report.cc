@@ -44,6 +44,9 @@ std::string VerboseReport(const RunFacts& facts) {
          Counted(static_cast<std::size_t>(facts.log_lines), "line"));
   }
   for (const NamedFile& file : facts.written) line("wrote " + Named(file));
+  for (const NamedFile& file : facts.written_in_place) {
+    line(Named(file) + " written in place: its directory is not writable");
+  }
   return text;
 }
 

@@ -9,8 +9,9 @@ namespace trwk {
 
 // The plain lines of --verbose, one per fact, each "tarnowick: ..." and a
 // line end: the logs the walk met (and those it passed over), the log read
-// with its size and lines, each file written. Files are named in their DOS
-// and host forms.
+// with its size and lines, each file written, and each written in place
+// (truncated and written anew, its directory not writable). Files are named
+// in their DOS and host forms.
 std::string VerboseReport(const RunFacts& facts);
 
 }  // namespace trwk

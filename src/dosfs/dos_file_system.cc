@@ -208,7 +208,24 @@ int HostFileSystem::Create(std::string_view path,
   const int error = LocateFile(path, false, &place, &name);
   if (error != dos_error::kNone) return error;
   last_listing_.reset();
-  return CreateReplacingFile(place, name, file);
+  bool in_place = false;
+  const int created = CreateReplacingFile(place, name, file, &in_place);
+  if (created != dos_error::kNone) return created;
+  if (!in_place && written_in_place_.empty()) return dos_error::kNone;
+  // The file is there now (the one rewritten, or the one to be replaced).
+  if (const std::string identity = FileIdentity(path); !identity.empty()) {
+    if (in_place) {
+      written_in_place_.insert(identity);
+    } else {
+      written_in_place_.erase(identity);
+    }
+  }
+  return dos_error::kNone;
+}
+
+bool HostFileSystem::WrittenInPlace(std::string_view path) {
+  if (written_in_place_.empty()) return false;
+  return written_in_place_.contains(FileIdentity(path));
 }
 
 int HostFileSystem::OpenExisting(std::string_view path, FileAccess access,

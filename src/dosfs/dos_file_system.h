@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_listing.h"
@@ -51,6 +52,7 @@ class HostFileSystem : public FileSystem {
   std::string HostErrorWords(int error) override;
   std::string DosPathOf(std::string_view host_path) override;
   std::string FileIdentity(std::string_view path) override;
+  bool WrittenInPlace(std::string_view path) override;
   // "drive Q: is not mapped (set TRWK_DRIVE_Q=DIR)" for a letter with no
   // directory; "TRWK_DRIVE_C=/srv/fido: no such directory" for one whose
   // directory is not there.
@@ -90,6 +92,8 @@ class HostFileSystem : public FileSystem {
   // The host paths of the directories followed, by their places' keys:
   // the way to the last one, for searches and reads.
   std::unordered_map<std::string, std::string> followed_;
+  // The identities (FileIdentity) of the files Create rewrote in place.
+  std::unordered_set<std::string> written_in_place_;
 };
 
 }  // namespace trwk

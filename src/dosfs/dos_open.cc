@@ -182,7 +182,8 @@ int OpenExistingFile(const HostPlace& place, std::string_view name,
 }
 
 int CreateReplacingFile(const HostPlace& place, std::string_view name,
-                        std::unique_ptr<DosFile>* file) {
+                        std::unique_ptr<DosFile>* file, bool* in_place) {
+  if (in_place != nullptr) *in_place = false;
   std::string target;
   bool missing = false;
   int error = FindEntry(place, name, &target, &missing);
@@ -221,6 +222,7 @@ int CreateReplacingFile(const HostPlace& place, std::string_view name,
               O_RDWR | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return DosErrorFromErrno(errno);
     *file = MakeHostFile(fd, FileAccess::kReadWrite);
+    if (in_place != nullptr) *in_place = true;
     return dos_error::kNone;
   }
   if (error == dos_error::kFileNotFound) return dos_error::kPathNotFound;

@@ -26,10 +26,12 @@ int OpenExistingFile(const HostPlace& place, std::string_view name,
 // replaced and the link stays, when the link belongs to this user or to
 // the owner of its directory; anyone else's is refused with 5. A directory
 // this process may not write in still lets it rewrite a file it may write
-// there, in place: truncated, then written. A replaced file keeps its
-// permissions; a new one gets the usual ones (0666 less the umask).
+// there, in place: truncated, then written; `*in_place` tells which (it
+// may be null). A replaced file keeps its permissions; a new one gets the
+// usual ones (0666 less the umask).
 int CreateReplacingFile(const HostPlace& place, std::string_view name,
-                        std::unique_ptr<DosFile>* file);
+                        std::unique_ptr<DosFile>* file,
+                        bool* in_place = nullptr);
 
 }  // namespace trwk
 

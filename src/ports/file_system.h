@@ -211,6 +211,15 @@ class FileSystem {
     return {};
   }
 
+  // Whether the file the DOS path `path` names was last made by Create in
+  // place: its directory took no new file, so the old file was truncated
+  // and written anew where it stands (a failure on the way leaves it short).
+  // False where the host cannot tell or never does so.
+  virtual bool WrittenInPlace(std::string_view path) {
+    (void)path;
+    return false;
+  }
+
   // Why the drive of the DOS path `path` cannot be reached, in words that
   // say how to reach it ("drive Q: is not mapped (set TRWK_DRIVE_Q=DIR)");
   // empty when it can, or when the host cannot tell.

@@ -22,6 +22,7 @@ TEST(VerboseReportTest, OneLinePerFact) {
   walked.log_bytes = 1;
   walked.log_lines = 12345;
   walked.written = {bulletin, {"D:\\DRIVE.PNG", ""}};
+  walked.written_in_place = {bulletin};
 
   RunFacts named;
   named.log_name = "Dbridge.log";
@@ -47,7 +48,10 @@ TEST(VerboseReportTest, OneLinePerFact) {
        "1 byte, 12345 lines\n"
        "tarnowick: wrote D:\\TRWK.ANS (/srv/bbs/TRWK.ANS)\n"
        // A file the host has no name for is named on its drive alone.
-       "tarnowick: wrote D:\\DRIVE.PNG\n"},
+       "tarnowick: wrote D:\\DRIVE.PNG\n"
+       // Its directory took no new file: truncated and written anew.
+       "tarnowick: D:\\TRWK.ANS (/srv/bbs/TRWK.ANS) written in place: its "
+       "directory is not writable\n"},
       {"named with --log", named,
        "tarnowick: no walk: the log was named with --log\n"
        "tarnowick: read C:\\DB\\DBRIDGE.LOG (/srv/fido/DB/DBRIDGE.LOG): "

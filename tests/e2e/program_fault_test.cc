@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -441,7 +442,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------------
 // A working directory in which the user may create nothing. Files that
-// already exist and may be written are rewritten where they are.
+// already exist and may be written are rewritten where they are, and -v
+// says so of each.
 
 struct ReadOnlyDirCase {
   std::string name;
@@ -451,6 +453,8 @@ struct ReadOnlyDirCase {
   int exit_code;
   std::string report;
   std::vector<std::string> files_after;
+  // The files of C:\MAIL that -v says were written in place.
+  std::vector<std::string> in_place = {};
 };
 void PrintTo(const ReadOnlyDirCase& c, std::ostream* os) { *os << c.name; }
 
@@ -474,9 +478,25 @@ TEST_P(ReadOnlyWorkingDirTest, EndsWithTheFailingStep) {
   chmod(node.Path("MAIL").c_str(), 0555);
   ChildRun run = RunOnNode(node, c.keys);
   run.as_nobody = true;
+  run.args = {"-v"};
   const ChildOutcome outcome = RunChild(run);
   EXPECT_EQ(outcome.status.Describe(), Ended(c.exit_code)) << Describe(outcome);
   EXPECT_EQ(outcome.out, c.report);
+  // -v names each file rewritten in place, and no other.
+  std::string in_place;
+  for (const std::string& name : c.in_place) {
+    in_place += "tarnowick: C:\\MAIL\\" + name + " (" +
+                node.Path("MAIL/" + name) +
+                ") written in place: its directory is not writable\n";
+  }
+  std::string said_in_place;
+  std::istringstream said(outcome.err);
+  for (std::string line; std::getline(said, line);) {
+    if (line.find(" in place") != std::string::npos) {
+      said_in_place += line + "\n";
+    }
+  }
+  EXPECT_EQ(said_in_place, in_place) << outcome.err;
   const auto after = FilesIn(node.Path("MAIL"));
   EXPECT_EQ(NamesOf(after), c.files_after);
   if (after.count("DBFreq.log") != 0 && c.before.count("DBFreq.log") != 0 &&
@@ -530,7 +550,8 @@ INSTANTIATE_TEST_SUITE_P(
                         .keys = std::string(kKeepSettingsKeys),
                         .exit_code = 5,
                         .report = RuntimeError(5, "0004:0010"),
-                        .files_after = {"DBFreq.log", "TRWK.CFG"}},
+                        .files_after = {"DBFreq.log", "TRWK.CFG"},
+                        .in_place = {"DBFreq.log"}},
         // Every file there already: a whole run.
         ReadOnlyDirCase{.name = "EveryFileThere",
                         .before = {{"TRWK.CFG", Settings("TRWK.ANS", "")},
@@ -540,7 +561,8 @@ INSTANTIATE_TEST_SUITE_P(
                         .keys = std::string(kKeepSettingsKeys),
                         .exit_code = 0,
                         .report = "",
-                        .files_after = {"DBFreq.log", "TRWK.ANS", "TRWK.CFG"}}),
+                        .files_after = {"DBFreq.log", "TRWK.ANS", "TRWK.CFG"},
+                        .in_place = {"DBFreq.log", "TRWK.ANS"}}),
     [](const auto& test) { return test.param.name; });
 
 // ---------------------------------------------------------------------

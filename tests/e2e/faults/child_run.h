@@ -40,11 +40,12 @@ enum class Output {
 };
 
 struct ChildRun {
-  std::string program;      // the program to start; must be given
-  std::string working_dir;  // must exist
-  Environment env;          // TRWK_DRIVE_...
-  std::string keys;         // standard input
-  bool as_nobody = false;   // as the unprivileged user "nobody" (when root)
+  std::string program;            // the program to start; must be given
+  std::vector<std::string> args;  // after the program's name
+  std::string working_dir;        // must exist
+  Environment env;                // TRWK_DRIVE_...
+  std::string keys;               // standard input
+  bool as_nobody = false;  // as the unprivileged user "nobody" (when root)
   // The preloaded fault library's settings (see faults/fault_shim.cc).
   std::string fault;  // TRWK_FAULT, "<call>:<errno|unlink>:<path piece>"
   int fault_skip = 0;
