@@ -39,6 +39,7 @@
 #include <utility>
 
 #include "base/cp437.h"
+#include "e2e/faults/child_run.h"
 #include "e2e/program_setup.h"
 #include "e2e/pty_session.h"
 #include "e2e/vt_screen.h"
@@ -641,6 +642,10 @@ INSTANTIATE_TEST_SUITE_P(
 struct Deadly {
   int signal;
   const char* name;
+  // Another deadly signal, sent while the handler of the first writes the
+  // pending block to DBFreq.log, whose writes are slowed down; 0: none. It
+  // waits: the block is written whole and the first one ends the process.
+  int then = 0;
 };
 
 // Not constexpr: the real-time signals are numbered at run time.
@@ -651,7 +656,36 @@ const Deadly kDeadlySignals[] = {
     {SIGPROF, "Profile"},   {SIGPWR, "Power"},    {SIGSYS, "BadCall"},
     {SIGRTMIN, "RealTime"}};
 
+// Second signals of each kind: another that ends the run the same way, one
+// that dumps core, one the program would otherwise leave to its default.
+const Deadly kSecondSignals[] = {{SIGTERM, "TerminateThenQuit", SIGQUIT},
+                                 {SIGTERM, "TerminateThenUser1", SIGUSR1},
+                                 {SIGHUP, "HangUpThenTerminate", SIGTERM}};
+
+// How long each write of DBFreq.log takes with its second signal: time
+// enough to see the handler waiting in it and to send the signal there.
+constexpr milliseconds kSlowWrite{1500};
+
 void PrintTo(const Deadly& deadly, std::ostream* out) { *out << deadly.name; }
+
+// Whether the program waits in a slowed write (the fault library's sleep).
+bool InSlowWrite(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  in >> number;
+  return number == SYS_clock_nanosleep;
+}
+
+// Waits until the program waits in a slowed write; false when it ended or
+// did not get there in time.
+bool SeenInSlowWrite(PtySession& session) {
+  const auto deadline = Clock::now() + kSlowWrite;
+  while (!InSlowWrite(session.pid())) {
+    if (Clock::now() >= deadline) return false;
+    PumpFor(session, milliseconds(1));
+  }
+  return true;
+}
 
 using DeathCase = std::tuple<Stage, Deadly>;
 
@@ -661,12 +695,24 @@ TEST_P(ProgramDeathTest, EndsWithTheBlockWrittenAndTheTerminalAsItWas) {
   const auto [stage, deadly] = GetParam();
   const int sig = deadly.signal;
   const Node node = NodeFor(stage);
-  PtySession session(node.Options(stage == Stage::kAtTitle));
+  SessionOptions options = node.Options(stage == Stage::kAtTitle);
+  if (deadly.then != 0) {
+    options.preload = FaultShimPath();
+    options.env.emplace_back("TRWK_FAULT",
+                             "write:slow" + std::to_string(kSlowWrite.count()) +
+                                 ":/MAIL/DBFreq.log");
+  }
+  PtySession session(options);
   OutputFlow flow(session.pid());
   ASSERT_NO_FATAL_FAILURE(Reach(stage, session, node, flow));
 
   session.Signal(sig);
   flow.Resume();
+  if (deadly.then != 0) {
+    // The handler writes the block, slowly: the second signal comes then.
+    ASSERT_TRUE(SeenInSlowWrite(session)) << session.Describe();
+    session.Signal(deadly.then);
+  }
   const auto status = session.WaitForExit(kRunTimeout);
   ASSERT_TRUE(status.has_value()) << session.Describe();
   EXPECT_EQ(*status, ExitStatus::KilledBy(sig)) << status->Describe();
@@ -700,6 +746,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(Stage::kAtTitle, Stage::kAtQuestion,
                                          Stage::kInWalk, Stage::kInScan),
                        ::testing::ValuesIn(kDeadlySignals)),
+    DeathCaseName);
+
+// A second signal while the handler of the first writes the block: only
+// the scan has a block to write.
+INSTANTIATE_TEST_SUITE_P(
+    SecondSignalInTheBlockWrite, ProgramDeathTest,
+    ::testing::Combine(::testing::Values(Stage::kInScan),
+                       ::testing::ValuesIn(kSecondSignals)),
     DeathCaseName);
 
 // A shell's "kill %1" on a stopped job: a terminate, then a continue so

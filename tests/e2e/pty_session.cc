@@ -55,15 +55,22 @@ Environment SessionEnvironment(const SessionOptions& options,
   if (const char* value = std::getenv("ASAN_OPTIONS")) {
     env.emplace_back("ASAN_OPTIONS", value);
   }
-  if (!options.fake_time.empty()) {
-    SetVar(&env, "LD_PRELOAD", FakeTimeLibrary());
-    SetVar(&env, "FAKETIME", "@" + options.fake_time);
-    SetVar(&env, "DONT_FAKE_MONOTONIC", "1");
-    // A sanitized program wants its runtime first; libfaketime is harmless.
+  if (!options.fake_time.empty() || !options.preload.empty()) {
+    std::string preload =
+        options.fake_time.empty() ? std::string() : FakeTimeLibrary();
+    if (!options.preload.empty()) {
+      preload += (preload.empty() ? "" : ":") + options.preload;
+    }
+    SetVar(&env, "LD_PRELOAD", preload);
+    // A sanitized program wants its runtime first; these are harmless.
     std::string asan =
         std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
     SetVar(&env, "ASAN_OPTIONS",
            asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0");
+  }
+  if (!options.fake_time.empty()) {
+    SetVar(&env, "FAKETIME", "@" + options.fake_time);
+    SetVar(&env, "DONT_FAKE_MONOTONIC", "1");
   }
   for (const auto& [name, value] : options.env) SetVar(&env, name, value);
   return env;

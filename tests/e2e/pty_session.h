@@ -36,6 +36,9 @@ struct SessionOptions {
   std::string term = "xterm-256color";  // empty: TERM is not set
   // "YYYY-MM-DD hh:mm:ss": the program's clock starts there (libfaketime).
   std::string fake_time;
+  // A library preloaded into the program (after libfaketime), with its
+  // settings in `env`: the fault library of faults/fault_shim.cc.
+  std::string preload;
   // The largest file the program may write, in bytes (RLIMIT_FSIZE); 0:
   // as it is.
   long file_size_limit = 0;

@@ -27,6 +27,8 @@
 namespace trwk::e2e {
 
 // "Runtime error NNN at SSSS:OOOO." and its line end, as the report gives it.
+std::string FaultShimPath() { return TRWK_FAULT_SHIM_PATH; }
+
 std::string RuntimeError(int number, std::string_view place) {
   char text[64];
   std::snprintf(text, sizeof text, "Runtime error %03d at %.*s.\r\n", number,

@@ -70,6 +70,10 @@ struct ChildOutcome {
   double seconds = 0;
 };
 
+// The preloaded fault library (faults/fault_shim.cc), for a session of
+// its own: SessionOptions::preload, with TRWK_FAULT in its environment.
+std::string FaultShimPath();
+
 // "Runtime error NNN at SSSS:OOOO." and its line end, as the report gives it.
 std::string RuntimeError(int number, std::string_view place);
 

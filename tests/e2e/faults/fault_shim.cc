@@ -12,6 +12,8 @@
 //           "signal<n>": the program sends itself signal n just before the
 //           call, which then goes on (open, write, fdatasync, close and
 //           rename), as if someone sent it at that moment;
+//           "slow<ms>": every write waits ms milliseconds, then goes
+//           through (write only), as a busy or far-away disk makes it wait;
 //     path  a piece of the host path of the file, as the program opens it.
 //     The calls but open act on descriptors that an open of a matching
 //     path gave.
@@ -40,6 +42,8 @@
 #include <string.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -59,13 +63,15 @@ constexpr int kMaxFd = 4096;
 constexpr int kUnlink = -1;
 constexpr int kShort = -2;
 constexpr int kSignal = -3;
+constexpr int kSlow = -4;
 constexpr size_t kShortSize = 7;
 
 struct Fault {
   Call call = Call::kNone;
   int error = 0;  // errno, or kUnlink
   char path[512] = {};
-  int signal = 0;  // with kSignal
+  int signal = 0;    // with kSignal
+  long slow_ms = 0;  // with kSlow
   long skip = 0;
   int open_limit = 0;  // emulated limit of open files; 0: none
 };
@@ -99,12 +105,14 @@ __attribute__((constructor)) void ReadSettings() {
       fault.call = CallNamed(text, static_cast<size_t>(first - text));
       fault.error = strncmp(first + 1, "unlink:", 7) == 0  ? kUnlink
                     : strncmp(first + 1, "short:", 6) == 0 ? kShort
-                    : strncmp(first + 1, "signal", 6) == 0
-                        ? kSignal
+                    : strncmp(first + 1, "signal", 6) == 0 ? kSignal
+                    : strncmp(first + 1, "slow", 4) == 0
+                        ? kSlow
                         : static_cast<int>(strtol(first + 1, nullptr, 10));
       if (fault.error == kSignal) {
         fault.signal = static_cast<int>(strtol(first + 7, nullptr, 10));
       }
+      if (fault.error == kSlow) fault.slow_ms = strtol(first + 5, nullptr, 10);
       strncpy(fault.path, second + 1, sizeof fault.path - 1);
     }
   }
@@ -254,6 +262,19 @@ ssize_t read(int fd, void* data, size_t size) {
 
 ssize_t write(int fd, const void* data, size_t size) {
   static auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
+  if (IsTracked(fd) && fault.call == Call::kWrite && fault.error == kSlow) {
+    // The whole wait, whatever signal comes meanwhile.
+    timespec left{fault.slow_ms / 1000, fault.slow_ms % 1000 * 1000000};
+    const int saved = errno;
+    // Straight to the kernel: a clock library preloaded before this one
+    // (libfaketime) would shorten the wait.
+    while (syscall(SYS_clock_nanosleep, CLOCK_MONOTONIC, 0, &left, &left) !=
+               0 &&
+           errno == EINTR) {
+    }
+    errno = saved;
+    return real(fd, data, size);
+  }
   if (IsTracked(fd) && fault.call == Call::kWrite && fault.error == kShort) {
     return real(fd, data, size < kShortSize ? size : kShortSize);
   }
