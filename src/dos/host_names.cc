@@ -1,6 +1,7 @@
 #include "dos/host_names.h"
 
 #include "base/cp437.h"
+#include "dos/dos_error_names.h"
 
 namespace trwk {
 
@@ -113,6 +114,11 @@ std::string DosNameFromUtf16(std::u16string_view host_name) {
 
 bool DosFormMeans(std::string_view host_dos_form, std::string_view name) {
   return SameNameIgnoringCase(host_dos_form, name);
+}
+
+std::string NamesakeWords(std::string_view shown) {
+  return DosErrorWords(dos_error::kPathNotFound) + ": " + std::string(shown) +
+         " stands for more than one name";
 }
 
 }  // namespace trwk

@@ -43,6 +43,12 @@ std::string DosNameFromUtf16(std::u16string_view host_name);
 // case. So a name shown with kNoDosForm in it leads back to it.
 bool DosFormMeans(std::string_view host_dos_form, std::string_view name);
 
+// The words for a DOS name with kNoDosForm in it that more than one host
+// name answers to, which leads to none (path not found), never to a guess:
+// "path not found: ■■■■ stands for more than one name". `shown` is the
+// name as the host shows its names.
+std::string NamesakeWords(std::string_view shown);
+
 }  // namespace trwk
 
 #endif  // TARNOWICK_DOS_HOST_NAMES_H_

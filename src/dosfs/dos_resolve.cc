@@ -64,8 +64,7 @@ int Match(const std::string& host_dir, std::string_view name, bool directories,
   }
   if (found && ambiguous && lossy) {
     NoteFailureWords(dos_error::kPathNotFound,
-                     "path not found: " + HostNameFromDos(name) +
-                         " stands for more than one name");
+                     NamesakeWords(HostNameFromDos(name)));
     return dos_error::kPathNotFound;
   }
   return found ? dos_error::kNone : dos_error::kFileNotFound;

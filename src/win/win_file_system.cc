@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,35 @@ class NoEntries : public DirSearch {
  public:
   bool Next(DirEntry*) override { return false; }
 };
+
+bool IsAscii(std::wstring_view name) {
+  for (wchar_t c : name) {
+    if (c >= 0x80) return false;
+  }
+  return true;
+}
+
+// A Windows name in UTF-8 and back, where DirEntry::host_name carries it.
+std::string Utf8FromWide(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(),
+                                       static_cast<int>(text.size()), nullptr,
+                                       0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                      out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+std::wstring WideFromUtf8(std::string_view text) {
+  if (text.empty()) return {};
+  const int size = MultiByteToWideChar(
+      CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                      out.data(), size);
+  return out;
+}
 
 // UTF-16 code units in the order of the code points they spell, which is
 // the byte-wise order of the same names in UTF-8: surrogates (U+10000 and
@@ -76,6 +107,12 @@ class WinSearch : public DirSearch {
       if ((attr & kMaskedBits & ~mask_) != 0) continue;
       std::string dos_name = Cp437FromWide(found.name);
       if (!pattern_.Matches(dos_name)) continue;
+      // A DOS name that does not spell the host name again has lost it.
+      if (!IsAscii(found.name) && WideFromCp437(dos_name) != found.name) {
+        entry->host_name = Utf8FromWide(found.name);
+      } else {
+        entry->host_name.clear();
+      }
       entry->name = std::move(dos_name);
       entry->attr = attr;
       return true;
@@ -218,34 +255,32 @@ class ReplacingFile : public WinFile {
 };
 
 // The entry of folder `folder` whose DOS form `dos_name` means, spelt as
-// Windows spells it; empty when there is none. Of several, the smallest;
-// none when `dos_name` has kNoDosForm in it, which may stand for any of
-// them (бибс and фидо are both ■■■■): never a guess.
-std::wstring EntryByDosForm(const std::wstring& folder,
-                            std::string_view dos_name) {
+// Windows spells it, in `*found`; of several, the smallest. False when
+// `dos_name` has kNoDosForm in it and more than one entry answers to it
+// (бибс and фидо are both ■■■■): such a name leads to none, never to a
+// guess.
+bool EntryByDosForm(const std::wstring& folder, std::string_view dos_name,
+                    std::wstring* found) {
+  found->clear();
   WIN32_FIND_DATAW data{};
   const HANDLE handle =
       FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &data,
                        FindExSearchNameMatch, nullptr, 0);
-  if (handle == INVALID_HANDLE_VALUE) return L"";
+  if (handle == INVALID_HANDLE_VALUE) return true;
   const bool lossy =
       dos_name.find(static_cast<char>(kNoDosForm)) != std::string_view::npos;
-  std::wstring found;
   bool ambiguous = false;
   do {
     const std::wstring_view name = data.cFileName;
     if (name == L"." || name == L"..") continue;
     if (!DosFormMeans(Cp437FromWide(name), dos_name)) continue;
-    if (!found.empty()) ambiguous = true;
-    if (found.empty() || name < found) found = name;
+    if (!found->empty()) ambiguous = true;
+    if (found->empty() || name < *found) *found = name;
   } while (FindNextFileW(handle, &data));
   FindClose(handle);
-  return ambiguous && lossy ? std::wstring() : found;
-}
-
-bool IsAscii(std::wstring_view name) {
-  for (wchar_t c : name) {
-    if (c >= 0x80) return false;
+  if (ambiguous && lossy) {
+    found->clear();
+    return false;
   }
   return true;
 }
@@ -253,21 +288,58 @@ bool IsAscii(std::wstring_view name) {
 // The Windows path of `place`. A name from the DOS side that is not there
 // as spelt, and is not ASCII, may stand for a name with characters that
 // code page 437 lacks (shown as kNoDosForm): it is looked up among the
-// folder's entries by their DOS forms.
-std::wstring Resolve(const WinPlace& place) {
+// folder's entries by their DOS forms. `*namesake`, when given, gets the
+// DOS name that more than one entry answers to (empty: none did); the path
+// then goes on as spelt, to nothing.
+std::wstring Resolve(const WinPlace& place, std::string* namesake = nullptr) {
+  if (namesake != nullptr) namesake->clear();
   std::wstring path = place.base;
   for (std::size_t i = 0; i < place.names.size(); ++i) {
     const std::wstring& name = place.names[i];
     std::wstring spelt = path + L"\\" + name;
     if (i >= place.host_names && !IsAscii(name) &&
         GetFileAttributesW(spelt.c_str()) == INVALID_FILE_ATTRIBUTES) {
-      const std::wstring found = EntryByDosForm(path, Cp437FromWide(name));
+      std::wstring found;
+      const std::string dos_name = Cp437FromWide(name);
+      if (!EntryByDosForm(path, dos_name, &found) && namesake != nullptr &&
+          namesake->empty()) {
+        *namesake = dos_name;
+      }
       if (!found.empty()) spelt = path + L"\\" + found;
     }
     path = std::move(spelt);
   }
   if (place.names.empty()) path += L"\\";
   return path;
+}
+
+// Which file or folder `path` is, as Windows tells them apart: the volume's
+// serial number and the file's index on it; empty when it is not there.
+std::string IdentityOf(const std::wstring& path) {
+  const HANDLE handle = CreateFileW(
+      path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {};
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(handle, &info);
+  CloseHandle(handle);
+  if (!known) return {};
+  const uint64_t index =
+      (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return std::to_string(info.dwVolumeSerialNumber) + ":" +
+         std::to_string(index);
+}
+
+// The key of the folder that the first `count` names of `place` lead to:
+// its base and the names' DOS forms in upper case, so that every spelling
+// of the path finds it.
+std::string FollowKey(const WinPlace& place, std::size_t count) {
+  std::string key = Utf8FromWide(place.base);
+  for (std::size_t i = 0; i < count; ++i) {
+    key += '\0';
+    for (char c : Cp437FromWide(place.names[i])) key += DosUpper(c);
+  }
+  return key;
 }
 
 std::wstring ParentOf(const std::wstring& path) {
@@ -296,7 +368,10 @@ class WinFileSystem : public FileSystem {
     if (pattern.empty() || !drives_.Locate(directory, &place)) {
       return std::make_unique<NoEntries>();
     }
-    std::wstring host = Resolve(place);
+    TakeFollowed(&place);
+    std::string namesake;
+    std::wstring host = Resolve(place, &namesake);
+    if (!namesake.empty()) return std::make_unique<NoEntries>();
     if (host.back() != L'\\') host += L'\\';
     host += L'*';
     WIN32_FIND_DATAW data{};
@@ -308,7 +383,7 @@ class WinFileSystem : public FileSystem {
 
   int Create(std::string_view path, std::unique_ptr<DosFile>* file) override {
     std::wstring target;
-    int error = Locate(path, &target);
+    int error = Locate(path, false, &target);
     if (error != dos_error::kNone) return error;
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES &&
@@ -352,6 +427,51 @@ class WinFileSystem : public FileSystem {
     return Cp437FromWide(Resolve(place));
   }
 
+  std::string HostErrorWords(int error) override {
+    return error == noted_error_ ? noted_words_ : std::string();
+  }
+
+  // The volume's serial number and the file's index where the file exists;
+  // else its folder's and its name in upper case, as Windows matches names.
+  std::string FileIdentity(std::string_view path) override {
+    WinPlace place;
+    if (!drives_.Locate(path, &place)) return {};
+    const std::wstring host = Resolve(place);
+    if (std::string file = IdentityOf(host); !file.empty()) {
+      return "file " + file;
+    }
+    if (place.names.empty()) return {};
+    const std::string folder = IdentityOf(ParentOf(host));
+    if (folder.empty()) return {};
+    std::wstring name = host.substr(host.find_last_of(L"\\/") + 1);
+    CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
+    return "new " + folder + "/" + Utf8FromWide(name);
+  }
+
+  void Follow(std::string_view path, const DirEntry& entry) override {
+    if (entry.host_name.empty()) return;
+    WinPlace place;
+    if (!drives_.Locate(path, &place) ||
+        place.names.size() <= place.host_names) {
+      return;
+    }
+    const std::string key = FollowKey(place, place.names.size());
+    // The parent, through what was followed before, and the entry in it.
+    place.names.pop_back();
+    TakeFollowed(&place);
+    std::string namesake;
+    const std::wstring parent = Resolve(place, &namesake);
+    if (!namesake.empty()) return;
+    // Only the way to this folder stays followed: what the walk left
+    // behind leads by its DOS names again.
+    std::erase_if(followed_, [&key](const auto& way) {
+      return !(key.starts_with(way.first) && (key.size() == way.first.size() ||
+                                              key[way.first.size()] == '\0'));
+    });
+    followed_[key] = (parent.back() == L'\\' ? parent : parent + L"\\") +
+                     WideFromUtf8(entry.host_name);
+  }
+
   // Drive letters are the system's own; only a folder that a
   // TRWK_DRIVE_<LETTER> variable maps and that is not there has words.
   std::string DriveWords(std::string_view path) override {
@@ -383,18 +503,46 @@ class WinFileSystem : public FileSystem {
   }
 
  private:
-  int Locate(std::string_view path, std::wstring* host) const {
+  // The Windows path of the file `path` names; with `followed`, through
+  // the folders followed (Follow) on the way. A name that stands for more
+  // than one entry is path not found, with words saying so.
+  int Locate(std::string_view path, bool followed, std::wstring* host) {
     WinPlace place;
     if (!drives_.Locate(path, &place)) return dos_error::kPathNotFound;
     if (place.names.empty()) return dos_error::kAccessDenied;  // a root
-    *host = Resolve(place);
+    if (followed) TakeFollowed(&place);
+    std::string namesake;
+    *host = Resolve(place, &namesake);
+    if (!namesake.empty()) {
+      noted_error_ = dos_error::kPathNotFound;
+      noted_words_ = NamesakeWords(namesake);
+      return dos_error::kPathNotFound;
+    }
     return dos_error::kNone;
+  }
+
+  // The longest way into `place` that was followed, taken as Windows
+  // spells it.
+  void TakeFollowed(WinPlace* place) const {
+    for (std::size_t count = followed_.empty() ? 0 : place->names.size();
+         count > 0; --count) {
+      const auto it = followed_.find(FollowKey(*place, count));
+      if (it == followed_.end()) continue;
+      place->base = it->second;
+      place->names.erase(place->names.begin(),
+                         place->names.begin() + static_cast<long>(count));
+      place->host_names =
+          place->host_names > count ? place->host_names - count : 0;
+      return;
+    }
   }
 
   int Open(std::string_view path, Access access, bool append,
            std::unique_ptr<DosFile>* file) {
     std::wstring host;
-    const int error = Locate(path, &host);
+    // Only what is read goes through the folders followed: the log the
+    // walk found. What is written never does.
+    const int error = Locate(path, access == Access::kRead, &host);
     if (error != dos_error::kNone) return error;
     // A read-only file is refused for writing by its attribute, whoever
     // runs the program (under wine, root may write it all the same).
@@ -429,6 +577,12 @@ class WinFileSystem : public FileSystem {
   }
 
   WinDrives drives_;
+  // The Windows paths of the folders followed, by their keys (FollowKey):
+  // the way to the last one, for searches and reads.
+  std::unordered_map<std::string, std::wstring> followed_;
+  // The words of the last failure that has them.
+  int noted_error_ = dos_error::kNone;
+  std::string noted_words_;
 };
 
 }  // namespace

@@ -68,6 +68,81 @@ inline const std::vector<NameCase>& NameCases() {
   return cases;
 }
 
+// Two sibling names of equal length whose characters code page 437 lacks,
+// the first the byte-wise smaller in UTF-8: both have one DOS form, which
+// leads to neither, while a walk enters each by the entry it listed.
+struct NamesakeCase {
+  std::string_view label;
+  std::string_view smaller_utf8;
+  std::string_view larger_utf8;
+  std::string_view dos;  // what both are called in DOS
+};
+
+inline const std::vector<NamesakeCase>& NamesakeCases() {
+  static const std::vector<NamesakeCase> cases = {
+      {"Cyrillic", "\xD0\xB1\xD0\xB8\xD0\xB1\xD1\x81",  // бибс
+       "\xD1\x84\xD0\xB8\xD0\xB4\xD0\xBE",              // фидо
+       "\xFE\xFE\xFE\xFE"},
+      {"emoji", "w\xF0\x9F\x98\x80", "w\xF0\x9F\x98\x81",  // w😀, w😁
+       "w\xFE"},
+  };
+  return cases;
+}
+
+// Two DOS paths that lead to one file, or to two, on drive C: with C:\MAIL
+// current; `files` (paths below C:, "/" between names) are made first.
+// Files are told apart as the host tells them apart: the same file
+// whatever the spelling, and a file not made yet by its directory and its
+// name without regard to case.
+struct SameFileCase {
+  std::string_view label;
+  std::vector<std::string_view> files;
+  std::string_view first;
+  std::string_view second;
+  bool same;
+};
+
+inline const std::vector<SameFileCase>& SameFileCases() {
+  static const std::vector<SameFileCase> cases = {
+      {"one file in another case",
+       {"MAIL/TRWK.CFG"},
+       "C:\\MAIL\\TRWK.CFG",
+       "c:\\mail\\trwk.cfg",
+       true},
+      {"one file by another way",
+       {"MAIL/TRWK.CFG", "BBS/X"},
+       "TRWK.CFG",
+       "C:\\BBS\\..\\MAIL\\.\\TRWK.CFG",
+       true},
+      {"two files of one directory",
+       {"MAIL/TRWK.CFG", "MAIL/DBFreq.log"},
+       "TRWK.CFG",
+       "DBFreq.log",
+       false},
+      {"one name in two directories",
+       {"MAIL/TRWK.ANS", "BBS/TRWK.ANS"},
+       "TRWK.ANS",
+       "C:\\BBS\\TRWK.ANS",
+       false},
+      {"a new file in another case",
+       {"BBS/X"},
+       "C:\\BBS\\NEW.PNG",
+       "\\bbs\\new.png",
+       true},
+      {"two new files",
+       {"BBS/X"},
+       "C:\\BBS\\NEW.PNG",
+       "C:\\BBS\\NEW.HTM",
+       false},
+      {"a new file and one that is there",
+       {"MAIL/NEW.PNG", "BBS/X"},
+       "C:\\BBS\\NEW.PNG",
+       "NEW.PNG",
+       false},
+  };
+  return cases;
+}
+
 // DOS path texts taken apart: a path ends at its first NUL byte, "\" and
 // "/" both separate, repeated and trailing separators count as one, and a
 // search text's directory keeps its last separator. `place` is where the

@@ -61,6 +61,23 @@ TEST(CrossHostFilesTest, NamesOutsideCodePage437ShowAsABoxAndLeadBack) {
   }
 }
 
+// Two paths name one file when the host says so, whatever their
+// spelling; a file not made yet by its directory and its name.
+TEST(CrossHostFilesTest, SameFileAsTheHostTellsFilesApart) {
+  for (const testing::SameFileCase& c : testing::SameFileCases()) {
+    SCOPED_TRACE(c.label);
+    testing::TempTree tree;
+    for (std::string_view file : c.files) tree.Write(file, "x");
+    auto files = CreateFileSystem(testing::DriveC(tree.root()),
+                                  tree.Path("MAIL").string());
+    const std::string first = files->FileIdentity(c.first);
+    const std::string second = files->FileIdentity(c.second);
+    ASSERT_NE(first, "");
+    ASSERT_NE(second, "");
+    EXPECT_EQ(first == second, c.same) << first << " / " << second;
+  }
+}
+
 // Drives over folders that do not exist: only the text counts.
 TEST(CrossHostFilesTest, PathsLeadWhereTheirTextsSay) {
   const std::string c_root = "/trwk-none/c";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/cross_host_cases.h"
 #include "dos/host_names.h"
 #include "dosfs/dos_test_support.h"
 #include "dosfs/host_files.h"
@@ -24,24 +25,23 @@ using testing::Names;
 using testing::SearchAll;
 using testing::TempTree;
 
-const std::string kPlaceholder = "\xFE";  // ■ in code page 437
-
-// Two sibling directories of equal length whose names code page 437 cannot
-// show, the first the byte-wise smaller.
+// The shared table's names (tests/dos/cross_host_cases.h) as this host
+// spells them.
 struct Namesakes {
-  const char* label;
+  std::string label;
   std::string smaller;
   std::string larger;
   std::string dos_name;  // what both are called in DOS
 };
 
-const Namesakes kNamesakes[] = {
-    {"Cyrillic", "\xD0\xB1\xD0\xB8\xD0\xB1\xD1\x81",  // бибс
-     "\xD1\x84\xD0\xB8\xD0\xB4\xD0\xBE",              // фидо
-     kPlaceholder + kPlaceholder + kPlaceholder + kPlaceholder},
-    {"emoji", "w\xF0\x9F\x98\x80", "w\xF0\x9F\x98\x81",  // w😀, w😁
-     "w" + kPlaceholder},
-};
+std::vector<Namesakes> AllNamesakes() {
+  std::vector<Namesakes> all;
+  for (const testing::NamesakeCase& c : testing::NamesakeCases()) {
+    all.push_back({std::string(c.label), std::string(c.smaller_utf8),
+                   std::string(c.larger_utf8), std::string(c.dos)});
+  }
+  return all;
+}
 
 std::string ReadWhole(FileSystem& files, std::string_view path, int* error) {
   std::unique_ptr<DosFile> file;
@@ -145,7 +145,7 @@ TEST_P(DosNamesakesTest, WorkingDirectoryIsTheHostsOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, DosNamesakesTest,
-                         ::testing::ValuesIn(kNamesakes),
+                         ::testing::ValuesIn(AllNamesakes()),
                          [](const auto& param_info) {
                            return std::string(param_info.param.label);
                          });

@@ -13,6 +13,7 @@
 
 #include "dos/cross_host_cases.h"
 #include "dos/dos_pattern.h"
+#include "loganalysis/log_search.h"
 #include "ports/file_system.h"
 #include "win/win_text.h"
 
@@ -214,6 +215,160 @@ TEST_F(WinFileSystemTest, CrossHostNameCases) {
     EXPECT_EQ(Read("C:\\" + Upper(dos) + "\\" + Upper(dos)),
               "case " + std::to_string(i))
         << cases[i].host_utf8;
+  }
+}
+
+std::wstring Wide(std::string_view utf8) {
+  const std::u16string utf16 = testing::Utf16(utf8);
+  return std::wstring(utf16.begin(), utf16.end());
+}
+
+// Names whose DOS forms are the same (tests/dos/cross_host_cases.h), each
+// case in a folder of its own mapped to C:.
+class WinNamesakesTest : public WinFileSystemTest {
+ protected:
+  // C: over the case's folder, the current directory `current` below it.
+  std::unique_ptr<FileSystem> FilesIn(const std::wstring& folder,
+                                      const std::wstring& current = L"") {
+    DriveSettings settings;
+    settings[2].kind = DriveSetting::Kind::kFolder;
+    settings[2].folder = Host(folder);
+    return CreateWindowsFileSystem(WinDrives(
+        settings, current.empty() ? Host(folder) : Host(folder + current)));
+  }
+  static std::string ReadFrom(FileSystem& files, std::string_view dos_path,
+                              int* error) {
+    std::unique_ptr<DosFile> file;
+    *error = files.OpenRead(dos_path, &file);
+    if (*error != dos_error::kNone) return "";
+    std::string text(64, '\0');
+    std::size_t got = 0;
+    file->Read(text.data(), text.size(), &got);
+    file->Close();
+    text.resize(got);
+    return text;
+  }
+};
+
+// The log lies only below the larger namesake, which a guess by the
+// smallest name would never reach: the walk enters each by the entry it
+// listed, and the log is read from where it was found.
+TEST_F(WinNamesakesTest, WalkEntersEachNamesakeAndReadsTheLogItFound) {
+  for (const testing::NamesakeCase& c : testing::NamesakeCases()) {
+    SCOPED_TRACE(c.label);
+    const std::wstring folder = Wide(c.label) + L"-walk";
+    const std::wstring smaller = folder + L"\\" + Wide(c.smaller_utf8);
+    const std::wstring larger = folder + L"\\" + Wide(c.larger_utf8);
+    MakeDir(folder);
+    MakeDir(smaller);
+    MakeDir(smaller + L"\\DB");
+    MakeDir(larger);
+    MakeDir(larger + L"\\DB");
+    Write(larger + L"\\DB\\DBRIDGE.LOG", "the larger one's");
+    auto files = FilesIn(folder);
+    const FoundLog log = SearchDirectory(*files, {"C:\\", "DBRIDGE"});
+    ASSERT_TRUE(log.found());
+    EXPECT_EQ(log.path, "C:\\" + std::string(c.dos) + "\\DB\\DBRIDGE.LOG");
+    int error = -1;
+    EXPECT_EQ(ReadFrom(*files, log.path, &error), "the larger one's");
+    EXPECT_EQ(error, dos_error::kNone);
+  }
+}
+
+// A DOS path through the namesakes, as a stored bulletin path gives it,
+// is path not found, with words that say why; never one of them.
+TEST_F(WinNamesakesTest, PathThroughNamesakesLeadsToNone) {
+  for (const testing::NamesakeCase& c : testing::NamesakeCases()) {
+    SCOPED_TRACE(c.label);
+    const std::wstring folder = Wide(c.label) + L"-path";
+    const std::wstring smaller = folder + L"\\" + Wide(c.smaller_utf8);
+    const std::wstring larger = folder + L"\\" + Wide(c.larger_utf8);
+    MakeDir(folder);
+    MakeDir(smaller);
+    MakeDir(larger);
+    Write(smaller + L"\\TRWK.ANS", "old");
+    auto files = FilesIn(folder);
+    const std::string dos(c.dos);
+    const std::string path = "C:\\" + dos + "\\TRWK.ANS";
+    std::unique_ptr<DosFile> file;
+    EXPECT_EQ(files->Create(path, &file), dos_error::kPathNotFound);
+    EXPECT_EQ(files->HostErrorWords(dos_error::kPathNotFound),
+              "path not found: " + dos + " stands for more than one name");
+    int error = -1;
+    ReadFrom(*files, path, &error);
+    EXPECT_EQ(error, dos_error::kPathNotFound);
+    std::unique_ptr<DirSearch> search =
+        files->FindFirst("C:\\" + dos + "\\*.*", 0xFF);
+    DirEntry entry;
+    EXPECT_FALSE(search->Next(&entry)) << entry.name;
+    int smaller_error = -1;
+    EXPECT_EQ(ReadFrom(*FilesIn(smaller), "C:\\TRWK.ANS", &smaller_error),
+              "old");
+    EXPECT_EQ(GetFileAttributesW(Host(larger + L"\\TRWK.ANS").c_str()),
+              INVALID_FILE_ATTRIBUTES);
+  }
+}
+
+// Started in the larger namesake: files of the current directory are its
+// own, by Windows' names, though its DOS form stands for both.
+TEST_F(WinNamesakesTest, WorkingDirectoryIsTheHostsOwn) {
+  for (const testing::NamesakeCase& c : testing::NamesakeCases()) {
+    SCOPED_TRACE(c.label);
+    const std::wstring folder = Wide(c.label) + L"-cwd";
+    const std::wstring smaller = L"\\" + Wide(c.smaller_utf8);
+    const std::wstring larger = L"\\" + Wide(c.larger_utf8);
+    MakeDir(folder);
+    MakeDir(folder + smaller);
+    MakeDir(folder + larger);
+    Write(folder + smaller + L"\\TRWK.CFG", "smaller");
+    Write(folder + larger + L"\\TRWK.CFG", "larger");
+    auto files = FilesIn(folder, larger);
+    EXPECT_EQ(files->CurrentDirectory(), "C:\\" + std::string(c.dos));
+    int error = -1;
+    EXPECT_EQ(ReadFrom(*files, "TRWK.CFG", &error), "larger");
+    std::unique_ptr<DosFile> file;
+    ASSERT_EQ(files->Create("DBFreq.log", &file), dos_error::kNone);
+    ASSERT_EQ(file->Write("x"), dos_error::kNone);
+    ASSERT_EQ(file->Close(), dos_error::kNone);
+    EXPECT_NE(
+        GetFileAttributesW(Host(folder + larger + L"\\DBFreq.log").c_str()),
+        INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(
+        GetFileAttributesW(Host(folder + smaller + L"\\DBFreq.log").c_str()),
+        INVALID_FILE_ATTRIBUTES);
+  }
+}
+
+// Two paths name one file when Windows says so (the volume and the file's
+// index), whatever their spelling; a file not made yet by its folder and
+// its name without regard to case.
+TEST_F(WinFileSystemTest, SameFileAsTheHostTellsFilesApart) {
+  const auto& cases = testing::SameFileCases();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const testing::SameFileCase& c = cases[i];
+    SCOPED_TRACE(c.label);
+    const std::wstring folder = L"same" + std::to_wstring(i);
+    MakeDir(folder);
+    for (std::string_view made : c.files) {
+      std::wstring path = folder;
+      std::size_t at = 0;
+      for (std::size_t slash = made.find('/'); slash != std::string_view::npos;
+           at = slash + 1, slash = made.find('/', at)) {
+        path += L"\\" + Wide(made.substr(at, slash - at));
+        CreateDirectoryW(Host(path).c_str(), nullptr);
+      }
+      Write(path + L"\\" + Wide(made.substr(at)), "x");
+    }
+    DriveSettings settings;
+    settings[2].kind = DriveSetting::Kind::kFolder;
+    settings[2].folder = Host(folder);
+    auto files =
+        CreateWindowsFileSystem(WinDrives(settings, Host(folder + L"\\MAIL")));
+    const std::string first = files->FileIdentity(c.first);
+    const std::string second = files->FileIdentity(c.second);
+    ASSERT_NE(first, "");
+    ASSERT_NE(second, "");
+    EXPECT_EQ(first == second, c.same) << first << " / " << second;
   }
 }
 
