@@ -656,8 +656,8 @@ const Deadly kDeadlySignals[] = {
     {SIGPROF, "Profile"},   {SIGPWR, "Power"},    {SIGSYS, "BadCall"},
     {SIGRTMIN, "RealTime"}};
 
-// Second signals of each kind: another that ends the run the same way, one
-// that dumps core, one the program would otherwise leave to its default.
+// A second signal of each kind: one whose default dumps core (QUIT), one
+// of the user's own (USR1), and a terminate after a hang-up.
 const Deadly kSecondSignals[] = {{SIGTERM, "TerminateThenQuit", SIGQUIT},
                                  {SIGTERM, "TerminateThenUser1", SIGUSR1},
                                  {SIGHUP, "HangUpThenTerminate", SIGTERM}};
