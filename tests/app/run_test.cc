@@ -665,6 +665,8 @@ TEST_F(RunTest, FactsOfTheRun) {
       {"D:\\TRWK.ANS.html", work + "/TRWK.ANS.html"},
   };
   EXPECT_EQ(facts.written, written);
+  // Each replaced whole, none rewritten in place.
+  EXPECT_TRUE(facts.written_in_place.empty());
 
   // Named: no walk, and the log read is the one named.
   Reset();
