@@ -7,8 +7,10 @@
 # overlap the log's read in one thread with work in another.
 #
 # Whole program (hyperfine): the real binary in an unattended run,
-#   printf 'n\rc\r' | tarnowick >/dev/null
-# in a working directory (drive D:) with a TRWK.CFG and drive C: mapped to a
+#   tarnowick <KEYS >/dev/null
+# (KEYS holding the keys n Enter c Enter: one process under the shell, as
+# the reference is, so that hyperfine's taking off of the shell's own cost
+# leaves each command's alone) in a working directory (drive D:) with a TRWK.CFG and drive C: mapped to a
 # directory holding the log, against `grep -c CONNECT LOG` on the same log
 # (1,000,000 CR LF lines: without file requests, and with one on about 14%
 # of the lines; 1,000 lines; and about 1 GB, the request-heavy log 26 times
@@ -103,6 +105,9 @@ make_log plain 1000000 0
 make_log heavy 1000000 0.14
 make_log small 1000 0.14  # a log of a few days: what every run costs
 
+keys="$out/keys"
+printf 'n\rc\r' >"$keys"
+
 works=()
 cleanup() { if [ ${#works[@]} -gt 0 ]; then rm -rf "${works[@]}"; fi; }
 trap cleanup EXIT
@@ -146,7 +151,7 @@ pair() {
       hyperfine --style none --output pipe --warmup 1 --runs "$pair_runs" \
         ${ignore_exit:+--ignore-failure} \
         --export-json "$out/whole-$name.$round.json" \
-        -n ours "printf 'n\\rc\\r' | '$bin' >/dev/null" \
+        -n ours "'$bin' <'$keys' >/dev/null" \
         -n ref "$ref" "${more[@]}" >/dev/null)
   done
 }
@@ -187,9 +192,9 @@ new_work "$big_dir/drive"
   /usr/bin/time -v -o "$out/whole-peak.txt" \
     sh -c "printf 'n\\rc\\r' | '$bin' >/dev/null")
 
-python3 - "$out" "$rounds" "$big_dir/drive/DBRIDGE.LOG" <<'PY'
+python3 - "$out" "$rounds" "$(stat -c %s "$big_dir/drive/DBRIDGE.LOG")" <<'PY'
 import glob, json, os, re, statistics, sys
-out, rounds, big = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+out, rounds, big_bytes = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 def results(name, command):
     found = []
     for path in sorted(glob.glob(os.path.join(out, "whole-%s.*.json" % name))):
@@ -201,9 +206,13 @@ def wall_ms(name, command):
     times = [t for r in results(name, command) for t in r["times"]]
     return statistics.median(times) * 1000, len(times)
 def cpu_ms(name, command):
-    # hyperfine gives each round's mean user and system time.
+    # hyperfine gives each round's mean user and system time, less what
+    # starting the shell costs (so a command that costs less than that can
+    # show as 0).
     return statistics.median(r["user"] + r["system"]
                              for r in results(name, command)) * 1000
+def ratio(ours, ref):
+    return "%.2f" % (ours / ref) if ref > 0 else "-"
 # (label, name, goal); no goal for the walk's CPU, which is find's kind of
 # work in the kernel either way.
 rows = [
@@ -221,9 +230,9 @@ for label, name, goal in rows:
     ref, _ = wall_ms(name, "ref")
     ours_cpu = cpu_ms(name, "ours")
     ref_cpu = cpu_ms(name, "ref")
-    print("%-50s %9.1f %9.1f %6.2f %9.1f %9.1f %6.2f %6s" % (
-        label, ours, ref, ours / ref, ours_cpu, ref_cpu, ours_cpu / ref_cpu,
-        "<=%.1fx" % goal))
+    print("%-50s %9.1f %9.1f %6s %9.1f %9.1f %6s %6s" % (
+        label, ours, ref, ratio(ours, ref), ours_cpu, ref_cpu,
+        ratio(ours_cpu, ref_cpu), "<=%.1fx" % goal))
 print("(wall: medians of all runs; cpu: user + system, medians of the rounds'"
       " means; the commands alternated in %d rounds, 3 runs each, the 1 GB"
       " log's in fewer rounds of 1 run)" % rounds)
@@ -241,10 +250,10 @@ for label, name in (("1M lines, no requests", "plain"),
     for command in ("ref", "read", "lines"):
         cells.append("%7.1f (%5.1f)" % (wall_ms(name, command)[0],
                                         cpu_ms(name, command)))
-    ours_wall = wall_ms(name, "ours")[0] / wall_ms(name, "lines")[0]
-    ours_cpu = cpu_ms(name, "ours") / cpu_ms(name, "lines")
-    print("%-30s %15s %15s %15s %7.2f %7.2f" % (
-        label, cells[0], cells[1], cells[2], ours_wall, ours_cpu))
+    print("%-30s %15s %15s %15s %7s %7s" % (
+        label, cells[0], cells[1], cells[2],
+        ratio(wall_ms(name, "ours")[0], wall_ms(name, "lines")[0]),
+        ratio(cpu_ms(name, "ours"), cpu_ms(name, "lines"))))
 print("(ref: grep -c CONNECT; read: dd bs=64k to /dev/null, the read alone;"
       " lines: wc -l, the read with every line end found)")
 with open(os.path.join(out, "whole-peak.txt")) as f:
@@ -254,7 +263,7 @@ user = re.search(r"User time \(seconds\): ([\d.]+)", report)
 system = re.search(r"System time \(seconds\): ([\d.]+)", report)
 print("whole program peak memory on a %.2f GB log: %.1f MiB (goal <= 8 MiB;"
       " that run: %.2f s CPU)"
-      % (os.path.getsize(big) / 1e9, int(peak.group(1)) / 1024,
+      % (big_bytes / 1e9, int(peak.group(1)) / 1024,
          float(user.group(1)) + float(system.group(1))))
 PY
 echo "(bench.sh took $(( $(date +%s) - started )) s)"
