@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "dosfs/dos_error.h"
@@ -82,6 +83,7 @@ class ReplacingFile : public HostFile {
         temp_path_(std::move(temp_path)),
         target_path_(std::move(target_path)) {}
   ~ReplacingFile() override {
+    if (closing_.joinable()) closing_.join();
     if (!temp_path_.empty()) RemoveTemporaryFile(temp_path_);
   }
 
@@ -111,10 +113,27 @@ class ReplacingFile : public HostFile {
     return error;
   }
 
+  // The sync, the close and the rename on a thread of their own. It takes
+  // signals as the main thread does: one that ends the process there
+  // settles the files as anywhere (the temporary file is recorded, and
+  // the rename holds signals off as it does on the main thread).
+  void BeginClose() override {
+    if (fd() < 0 || closing_.joinable()) return;
+    closing_ = std::thread([this] { close_result_ = Close(); });
+  }
+
+  int FinishClose() override {
+    if (!closing_.joinable()) return Close();
+    closing_.join();
+    return close_result_;
+  }
+
  private:
   std::string temp_path_;  // empty once renamed or removed
   std::string target_path_;
   int failure_ = dos_error::kNone;
+  std::thread closing_;  // the Close that BeginClose started
+  int close_result_ = dos_error::kNone;
 };
 
 }  // namespace

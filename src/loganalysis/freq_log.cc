@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "base/pending_block.h"
 #include "base/run_end.h"
@@ -57,6 +59,23 @@ bool FreqLogStart(FileSystem& files, Clock& clock, bool with_header,
   return first_error == dos_error::kNone;
 }
 
+bool FreqLogBegin(FileSystem& files, Clock& clock,
+                  std::unique_ptr<DosFile>* started, int* error) {
+  std::unique_ptr<DosFile> file;
+  int first_error = files.Create(kFreqLogName, &file);
+  if (first_error == dos_error::kNone) {
+    first_error = file->Write(Header(clock));
+    if (first_error == dos_error::kNone) {
+      file->BeginClose();
+      *started = std::move(file);
+    } else {
+      file->Close();  // nothing replaced
+    }
+  }
+  if (error != nullptr) *error = first_error;
+  return first_error == dos_error::kNone;
+}
+
 FreqLogFile::FreqLogFile(FileSystem& files)
     : files_(files), block_(new char[kBlockSize]) {}
 
@@ -65,6 +84,19 @@ FreqLogFile::~FreqLogFile() {
   WriteBlock();
   file_->Close();
   UnwatchPendingBlock();
+}
+
+void FreqLogFile::AwaitStart(std::unique_ptr<DosFile> started,
+                             std::function<void(int error)> failed) {
+  started_ = std::move(started);
+  start_failed_ = std::move(failed);
+}
+
+void FreqLogFile::FinishStart() {
+  if (started_ == nullptr) return;
+  const int error = started_->FinishClose();
+  started_.reset();
+  if (error != dos_error::kNone && start_failed_) start_failed_(error);
 }
 
 int FreqLogFile::WriteBlock() {
@@ -81,6 +113,7 @@ int FreqLogFile::WriteBlock() {
 
 void FreqLogFile::Append(std::string_view record) {
   if (file_ == nullptr) {
+    FinishStart();
     CheckFileOp(files_.OpenAppend(kFreqLogName, &file_), place::kFreqLog,
                 place::kOpenAppend, kFreqLogName);
     WatchPendingBlock(file_->HostHandle(), block_.get());
@@ -99,6 +132,7 @@ void FreqLogFile::Append(std::string_view record) {
 }
 
 void FreqLogFile::Close() {
+  FinishStart();
   if (file_ == nullptr) return;
   const int write_error = WriteBlock();
   if (write_error != dos_error::kNone) {

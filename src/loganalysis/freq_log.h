@@ -2,6 +2,7 @@
 #define TARNOWICK_LOGANALYSIS_FREQ_LOG_H_
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,16 @@ inline constexpr std::string_view kFreqLogName = "DBFreq.log";
 // `error`, when given, gets the first DOS error.
 bool FreqLogStart(FileSystem& files, Clock& clock, bool with_header,
                   int* error = nullptr);
+
+// Begins DBFreq.log with its header as FreqLogStart does, but leaves the
+// new file's replacement of the old one going on beside the scan where the
+// host can do that (DosFile::BeginClose): the log's lines before its first
+// request need not wait for the disk. False when the file could not be
+// made or its header written (the old file stays); then `error`, when
+// given, gets the DOS error. Otherwise *started is the file being closed,
+// for FreqLogFile::AwaitStart.
+bool FreqLogBegin(FileSystem& files, Clock& clock,
+                  std::unique_ptr<DosFile>* started, int* error = nullptr);
 
 // DBFreq.log opened for appending while a scan runs. It is opened at the
 // first record and closed at the end of the scan. Records collect in a block
@@ -45,6 +56,13 @@ class FreqLogFile {
   // report (the run is ending already).
   ~FreqLogFile();
 
+  // The file that FreqLogBegin left replacing the old DBFreq.log. The first
+  // record and Close wait until it has replaced it (the destructor too,
+  // without a report); a failure there goes to `failed`, which ends the
+  // run.
+  void AwaitStart(std::unique_ptr<DosFile> started,
+                  std::function<void(int error)> failed);
+
   // Adds one record line, opening the file first if need be. Failures end
   // the run with the run-time error report.
   void Append(std::string_view record);
@@ -55,11 +73,15 @@ class FreqLogFile {
  private:
   // Writes the records collected; the DOS error number of that write.
   int WriteBlock();
+  // Waits for the start given to AwaitStart, if any.
+  void FinishStart();
 
   FileSystem& files_;
   std::unique_ptr<DosFile> file_;
   std::unique_ptr<char[]> block_;
   std::size_t used_ = 0;
+  std::unique_ptr<DosFile> started_;
+  std::function<void(int)> start_failed_;
 };
 
 // Appends one record line. Failures end the run with the run-time error

@@ -1,6 +1,7 @@
 #include "loganalysis/scan_log.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,10 @@ class FreqLogWriter : public FileRequestSink {
   void FileRequested(const CurrentCall& call,
                      std::string_view requested) override {
     FreqLogRecord(file_, call.stamp, call.name, call.address, requested);
+  }
+  void AwaitStart(std::unique_ptr<DosFile> started,
+                  std::function<void(int error)> failed) {
+    file_.AwaitStart(std::move(started), std::move(failed));
   }
   void Close() { file_.Close(); }
 
@@ -79,22 +84,30 @@ SpeedCounters ScanLog(WindowKit& kit, FileSystem& files, Clock& clock,
   const std::string_view log_path = found.path;
 
   // DBFreq.log is made in any case; it stays empty when the log cannot be
-  // opened. Only then is either failure reported.
+  // opened. Only then is either failure reported. With its header, the new
+  // file replaces the old one while the scan begins.
   std::unique_ptr<DosFile> log;
   const int open_error = files.OpenRead(log_path, &log);
   int start_error = dos_error::kNone;
-  FreqLogStart(files, clock, open_error == dos_error::kNone, &start_error);
+  std::unique_ptr<DosFile> started;
+  if (open_error == dos_error::kNone) {
+    FreqLogBegin(files, clock, &started, &start_error);
+  } else {
+    FreqLogStart(files, clock, false, &start_error);
+  }
+  const auto cant_write = [&kit](int error) {
+    AbortRun(kit, kCantFindLog, kExitLogNotFound,
+             {"can't write", std::string(kFreqLogName), error});
+  };
   if (open_error != dos_error::kNone) {
     AbortRun(kit, kCantFindLog, kExitLogNotFound,
              {"can't read", std::string(log_path), open_error});
   }
-  if (start_error != dos_error::kNone) {
-    AbortRun(kit, kCantFindLog, kExitLogNotFound,
-             {"can't write", std::string(kFreqLogName), start_error});
-  }
+  if (start_error != dos_error::kNone) cant_write(start_error);
 
   kit.PutText(1, 7, kCyan, kBlue, "Processing Line: ");
   FreqLogWriter freq_log(files);
+  freq_log.AwaitStart(std::move(started), cant_write);
   CountedFile counted(*log);
   LogReader reader(counted, place::kMailerLog, log_path);
   LineCountOnScreen progress(kit.console());

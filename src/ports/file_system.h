@@ -141,6 +141,16 @@ class DosFile {
   // contents replace the old file; after a failed write nothing is replaced.
   virtual int Close() = 0;
 
+  // Close in two halves, for a file made by Create whose replacement of
+  // the old file may go on while the program does other work: BeginClose
+  // starts it where the host can do that (the new contents made safe on
+  // the disk before they replace the old file take a busy disk tens of
+  // milliseconds), FinishClose waits for it and gives what Close would
+  // have. Elsewhere FinishClose does the whole Close. Nothing else is done
+  // with the file in between.
+  virtual void BeginClose() {}
+  virtual int FinishClose() { return Close(); }
+
   // The host's descriptor of the open file, -1 where there is none. Only a
   // signal handler's last write uses it.
   virtual int HostHandle() const { return -1; }

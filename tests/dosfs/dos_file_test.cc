@@ -263,6 +263,31 @@ TEST_F(DosFileTest, CreateReplacesTheOldFileOnlyWhenClosed) {
   EXPECT_EQ(DirNames(tree_.Path("Mail")), std::vector<std::string>{"TRWK.ANS"});
 }
 
+// Close in two halves: the replacement may go on beside the caller, and is
+// done when FinishClose returns, or when the handle is given up (the run
+// ends meanwhile).
+TEST_F(DosFileTest, ACloseBegunReplacesTheOldFileByItsFinish) {
+  tree_.Write("Mail/DBFreq.log", "old");
+  auto files = Files();
+  std::unique_ptr<DosFile> file;
+  ASSERT_EQ(files->Create("C:\\Mail\\DBFreq.log", &file), 0);
+  ASSERT_EQ(file->Write("header"), 0);
+  file->BeginClose();
+  EXPECT_EQ(file->FinishClose(), 0);
+  EXPECT_EQ(tree_.Read("Mail/DBFreq.log"), "header");
+  EXPECT_EQ(DirNames(tree_.Path("Mail")),
+            std::vector<std::string>{"DBFreq.log"});
+  EXPECT_EQ(file->FinishClose(), dos_error::kInvalidHandle);
+
+  ASSERT_EQ(files->Create("C:\\Mail\\DBFreq.log", &file), 0);
+  ASSERT_EQ(file->Write("second header"), 0);
+  file->BeginClose();
+  file.reset();
+  EXPECT_EQ(tree_.Read("Mail/DBFreq.log"), "second header");
+  EXPECT_EQ(DirNames(tree_.Path("Mail")),
+            std::vector<std::string>{"DBFreq.log"});
+}
+
 TEST_F(DosFileTest, OldFileSurvivesAFullDisk) {
   // A small file system of its own, mounted where only the child sees it.
   tree_.MakeDir("disk");
@@ -286,6 +311,13 @@ TEST_F(DosFileTest, OldFileSurvivesAFullDisk) {
     // A new file that did not fit is not there at all.
     if (CreateWith(*files, "DBFreq.log", huge) != 101) return 7;
     if (DirNames(disk) != std::vector<std::string>{"TRWK.CFG"}) return 8;
+    // The same when the close is begun and finished apart.
+    if (files->Create("TRWK.CFG", &file) != 0) return 9;
+    if (file->Write(huge) != 101) return 10;
+    file->BeginClose();
+    if (file->FinishClose() != 101) return 11;
+    if (testing::ReadHostFile(disk + "/TRWK.CFG") != old) return 12;
+    if (DirNames(disk) != std::vector<std::string>{"TRWK.CFG"}) return 13;
     return 0;
   });
   if (result == testing::kChildCannotSetUp)

@@ -96,6 +96,63 @@ TEST_F(FreqLogTest, StartReportsEveryFailure) {
   }
 }
 
+// DBFreq.log begun beside the scan: the new file replaces the old one
+// before the first record is appended to it, or at Close when no record
+// came; a failure there goes to the handler given, which ends the run, and
+// leaves the old file.
+TEST_F(FreqLogTest, ABegunStartIsFinishedBeforeTheFirstRecordOrAtClose) {
+  const std::string record =
+      "07/05 23:15:05  Example Board         1:234/5           FILES" +
+      std::string(13, ' ') + "\r\n";
+  for (const int records : {0, 1, 2}) {
+    for (const bool fails : {false, true}) {
+      SCOPED_TRACE(std::to_string(records) + (fails ? " failing" : ""));
+      MemoryFileSystem files("C:\\MAIL");
+      files.AddFile("C:\\MAIL\\DBFreq.log", "an earlier run's records\r\n");
+      std::unique_ptr<DosFile> started;
+      ASSERT_TRUE(FreqLogBegin(files, clock_, &started));
+      ASSERT_NE(started, nullptr);
+      if (fails) files.FailNext(Op::kClose, dos_error::kDeviceBase + 2);
+      const RunEnded end = testing::RunEndOf([&] {
+        FreqLogFile log(files);
+        log.AwaitStart(std::move(started), [](int error) {
+          EndRun(1, "start failed " + std::to_string(error));
+        });
+        for (int n = 0; n < records; ++n) {
+          FreqLogRecord(log, "07/05 23:15:05", "Example Board", "1:234/5",
+                        "FILES");
+        }
+        log.Close();
+      });
+      if (fails) {
+        EXPECT_EQ(end.trailer, "start failed 152");
+        EXPECT_EQ(files.Contents("DBFreq.log"), "an earlier run's records\r\n");
+      } else {
+        EXPECT_EQ(end.trailer, "");
+        std::string expected = SampleHeader();
+        for (int n = 0; n < records; ++n) expected += record;
+        EXPECT_EQ(files.Contents("DBFreq.log"), expected);
+      }
+      EXPECT_EQ(files.open_files(), 0);
+    }
+  }
+}
+
+TEST_F(FreqLogTest, ABeginningThatFailsLeavesTheOldFile) {
+  for (const Op op : {Op::kCreate, Op::kWrite}) {
+    MemoryFileSystem files("C:\\MAIL");
+    files.AddFile("C:\\MAIL\\DBFreq.log", "an earlier run's records\r\n");
+    files.FailNext(op, dos_error::kWriteError);
+    std::unique_ptr<DosFile> started;
+    int error = 0;
+    EXPECT_FALSE(FreqLogBegin(files, clock_, &started, &error));
+    EXPECT_EQ(error, dos_error::kWriteError);
+    EXPECT_EQ(started, nullptr);
+    EXPECT_EQ(files.Contents("DBFreq.log"), "an earlier run's records\r\n");
+    EXPECT_EQ(files.open_files(), 0);
+  }
+}
+
 TEST_F(FreqLogTest, RecordFailuresEndTheRunWithTheReport) {
   const struct {
     Op op;
