@@ -132,7 +132,8 @@ namespace {
 
 // Copies the `size` bytes at `from` to `to` with a few moves of fixed
 // size, as the fields of a record are short.
-void CopyShort(char* to, const char* from, std::size_t size) {
+[[gnu::always_inline]] inline void CopyShort(char* to, const char* from,
+                                             std::size_t size) {
   if (size >= 16) {
     for (std::size_t i = 0; i + 16 < size; i += 16) {
       std::memcpy(to + i, from + i, 16);
@@ -151,7 +152,7 @@ void CopyShort(char* to, const char* from, std::size_t size) {
 
 // Copies `text` to `out`, with blanks after it up to kFieldWidth
 // characters; the end of what was written.
-char* PutField(char* out, std::string_view text) {
+[[gnu::always_inline]] inline char* PutField(char* out, std::string_view text) {
   static constexpr char kBlanks[kFieldWidth + 1] = "                  ";
   std::memcpy(out, kBlanks, kFieldWidth);  // then the text over them
   CopyShort(out, text.data(), text.size());

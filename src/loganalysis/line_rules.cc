@@ -113,7 +113,7 @@ unsigned TagStartingAt(std::string_view line, std::size_t at) {
 
 // Only where one of kOpenings stands (bit i of `openings` for index i) is
 // a tag compared.
-TagColumns FirstTagColumns(std::string_view line, const ColumnMask& openings) {
+TagColumns FirstTagColumns(std::string_view line, ColumnMask openings) {
   TagColumns columns{};
   unsigned unseen = kAllTags;
   const std::pair<uint64_t, std::size_t> parts[] = {{openings.low, 0},
@@ -153,13 +153,11 @@ std::size_t FirstHit(uint64_t hits) {
   }
 }
 
-// Where `first` followed by `second` first stands in `line` at or after
-// `from`, or npos: eight places at a time while both bytes of each fit in
-// the line.
-std::size_t FindPair(std::string_view line, char first, char second,
-                     std::size_t from = 0) {
+// Where `first` followed by `second` first stands in `line`, or npos: eight
+// places at a time while both bytes of each fit in the line.
+std::size_t FindPair(std::string_view line, char first, char second) {
   const char* text = line.data();
-  std::size_t i = from;
+  std::size_t i = 0;
   for (; i + 9 <= line.size(); i += 8) {
     const uint64_t hits = BytesEqual(LoadWord<uint64_t>(text + i), first) &
                           BytesEqual(LoadWord<uint64_t>(text + i + 1), second);
@@ -192,15 +190,22 @@ int ColumnOf(std::size_t at) {
 
 constexpr std::string_view kRequested = "requested";
 
-// 1-based column of the first "requested" in a line that holds one.
-int RequestedColumn(std::string_view line) {
-  std::size_t at = FindPair(line, 'r', 'e');
-  while (at != std::string_view::npos &&
-         !(line.size() - at >= kRequested.size() &&
-           SameBytes<kRequested.size()>(line.data() + at, kRequested.data()))) {
-    at = FindPair(line, 'r', 'e', at + 1);
+// 1-based column of the first "requested" in a line whose "File(s)
+// requested" tag begins at index `tag`: that one, unless an "r" before it
+// begins another.
+int RequestedColumn(std::string_view line, std::size_t tag) {
+  const std::size_t own = tag + 8;  // the tag's own "requested"
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t r = FindByte(line.substr(from, own - from), 'r');
+    if (r == std::string_view::npos) return ColumnOf(own);
+    const std::size_t at = from + r;
+    if (line.size() - at >= kRequested.size() &&
+        SameBytes<kRequested.size()>(line.data() + at, kRequested.data())) {
+      return ColumnOf(at);
+    }
+    from = at + 1;
   }
-  return ColumnOf(at);
 }
 
 // `count` characters from 1-based column `from`, as far as the line reaches;
@@ -219,22 +224,16 @@ std::string_view Delete(std::string_view line, int count) {
   return n >= line.size() ? std::string_view() : line.substr(n);
 }
 
-void Store(std::string* field, std::string_view text, std::size_t capacity) {
-  field->assign(text.substr(0, capacity));
-}
-
 constexpr std::size_t kStampSize = 14;
-constexpr std::size_t kNameSize = 18;
-constexpr std::size_t kAddressSize = 12;
 
 // An EMSI or YOOHOO line: the stamp, and the name that starts `offset`
 // columns after the tag and ends before the line's first comma.
 void TakeCaller(std::string_view line, int tag_column, int offset,
                 CurrentCall* call) {
-  Store(&call->stamp, Copy(line, 1, static_cast<int>(kStampSize)), kStampSize);
+  call->stamp.assign(Copy(line, 1, static_cast<int>(kStampSize)));
   const int comma = ColumnOf(FindByte(line, ','));
   const int from = tag_column + offset;
-  Store(&call->name, Copy(line, from, comma - from), kNameSize);
+  call->name.assign(Copy(line, from, comma - from));
 }
 
 // A mailer's line: the address runs from after the first double blank to
@@ -242,7 +241,7 @@ void TakeCaller(std::string_view line, int tag_column, int offset,
 void TakeAddress(std::string_view line, char end_mark, CurrentCall* call) {
   const int end = ColumnOf(FindByte(line, end_mark));
   const int blanks = ColumnOf(FindPair(line, ' ', ' '));
-  Store(&call->address, Copy(line, blanks + 2, end - 2 - blanks), kAddressSize);
+  call->address.assign(Copy(line, blanks + 2, end - 2 - blanks));
 }
 
 // Counter index per speed value, in the order 300, 1200, 2400, 9600, 14400,
@@ -294,7 +293,7 @@ int ConnectColumn(std::string_view text) {
 
 // The same, where the columns at which one of kOpenings begins in the whole
 // line are known: "CONNECT" can begin only at one of them.
-int ConnectColumn(std::string_view text, const ColumnMask& openings) {
+int ConnectColumn(std::string_view text, ColumnMask openings) {
   if (text.size() < kConnect.size()) return 0;
   static_assert(kSpeedIndex + kSpeedColumns <= 64);
   const std::size_t last = text.size() - kConnect.size();  // text's index
@@ -348,7 +347,7 @@ void ApplyLineRules(std::string_view line, CurrentCall* call,
   ApplyLineRulesFully(line, OpeningColumns(line), call, counters, requests);
 }
 
-void ApplyLineRulesFully(std::string_view line, const ColumnMask& openings,
+void ApplyLineRulesFully(std::string_view line, ColumnMask openings,
                          CurrentCall* call, SpeedCounters* counters,
                          FileRequestSink& requests) {
   const TagColumns at = FirstTagColumns(line, openings);
@@ -366,7 +365,9 @@ void ApplyLineRulesFully(std::string_view line, const ColumnMask& openings,
   if (at[kFileRequested] > 16) {
     // The line loses everything up to "requested" and the two characters
     // after it; the connect rule below sees what is left.
-    line = Delete(line, RequestedColumn(line) + 10);
+    line = Delete(line, RequestedColumn(line, static_cast<std::size_t>(
+                                                  at[kFileRequested] - 1)) +
+                            10);
     requests.FileRequested(*call, line);
     CountConnect(line, nullptr, counters);
   } else {
