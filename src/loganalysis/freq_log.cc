@@ -111,24 +111,37 @@ int FreqLogFile::WriteBlock() {
   return error;
 }
 
-void FreqLogFile::Append(std::string_view record) {
-  if (file_ == nullptr) {
-    FinishStart();
-    CheckFileOp(files_.OpenAppend(kFreqLogName, &file_), place::kFreqLog,
-                place::kOpenAppend, kFreqLogName);
-    WatchPendingBlock(file_->HostHandle(), block_.get());
-  }
-  if (record.size() > kBlockSize - used_) {
+void FreqLogFile::Open() {
+  FinishStart();
+  CheckFileOp(files_.OpenAppend(kFreqLogName, &file_), place::kFreqLog,
+              place::kOpenAppend, kFreqLogName);
+  WatchPendingBlock(file_->HostHandle(), block_.get());
+}
+
+char* FreqLogFile::Reserve(std::size_t size) {
+  if (file_ == nullptr) Open();
+  if (size > kBlockSize - used_) {
     CheckFileOp(WriteBlock(), place::kFreqLog, place::kWrite, kFreqLogName);
-    if (record.size() > kBlockSize) {
-      CheckFileOp(file_->Write(record), place::kFreqLog, place::kWrite,
-                  kFreqLogName);
-      return;
-    }
   }
-  std::memcpy(block_.get() + used_, record.data(), record.size());
-  used_ += record.size();
+  return block_.get() + used_;
+}
+
+void FreqLogFile::Commit(std::size_t size) {
+  used_ += size;
   SetPendingBlockSize(used_);
+}
+
+void FreqLogFile::Append(std::string_view record) {
+  if (record.size() > kBlockSize) {
+    if (file_ == nullptr) Open();
+    CheckFileOp(WriteBlock(), place::kFreqLog, place::kWrite, kFreqLogName);
+    CheckFileOp(file_->Write(record), place::kFreqLog, place::kWrite,
+                kFreqLogName);
+    return;
+  }
+  char* const out = Reserve(record.size());
+  if (!record.empty()) std::memcpy(out, record.data(), record.size());
+  Commit(record.size());
 }
 
 void FreqLogFile::Close() {
@@ -151,18 +164,33 @@ void FreqLogFile::Close() {
 
 namespace {
 
-// Copies `text` to `out`, with blanks after it up to `width` characters;
-// the end of what was written.
-char* PutPadded(char* out, std::string_view text, std::size_t width = 0) {
-  if (!text.empty()) {  // an empty text may have no place at all
-    std::memcpy(out, text.data(), text.size());
-    out += text.size();
+// Copies the `size` bytes at `from` to `to` with a few moves of fixed
+// size, as the fields of a record are short.
+[[gnu::always_inline]] inline void CopyShort(char* to, const char* from,
+                                             std::size_t size) {
+  if (size >= 16) {
+    for (std::size_t i = 0; i + 16 < size; i += 16) {
+      std::memcpy(to + i, from + i, 16);
+    }
+    std::memcpy(to + size - 16, from + size - 16, 16);
+  } else if (size >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + size - 4, from + size - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
   }
-  if (text.size() < width) {
-    std::memset(out, ' ', width - text.size());
-    out += width - text.size();
-  }
-  return out;
+}
+
+// Copies `text` to `out`, with blanks after it up to kFieldWidth
+// characters; the end of what was written.
+[[gnu::always_inline]] inline char* PutField(char* out, std::string_view text) {
+  static constexpr char kBlanks[kFieldWidth + 1] = "                  ";
+  std::memcpy(out, kBlanks, kFieldWidth);  // then the text over them
+  CopyShort(out, text.data(), text.size());
+  return out + std::max(text.size(), kFieldWidth);
 }
 
 }  // namespace
@@ -176,21 +204,34 @@ void FreqLogRecord(FreqLogFile& log, std::string_view stamp,
   const std::size_t size = stamp.size() + 2 + padded(name) + 4 +
                            padded(address) + padded(requested) +
                            kLineEnd.size();
-  // Made in place: a record per request line of a busy log adds up.
-  char small[256];
-  std::string large;
-  char* const record =
-      size <= sizeof small ? small : (large.resize(size), large.data());
+  if (size > FreqLogFile::kBlockSize) {  // no log line makes one so long
+    std::string record(stamp);
+    record += "  ";
+    record += name;
+    record.resize(stamp.size() + 2 + padded(name), ' ');
+    record += "    ";
+    record += address;
+    record.resize(record.size() - address.size() + padded(address), ' ');
+    record += requested;
+    record.resize(record.size() - requested.size() + padded(requested), ' ');
+    record += kLineEnd;
+    log.Append(record);
+    return;
+  }
+  // Made in place in the block: a record per request line of a busy log
+  // adds up.
+  char* const record = log.Reserve(size);
   char* out = record;
   // The stamp is not padded: a short one moves the other fields left.
-  out = PutPadded(out, stamp);
-  out = PutPadded(out, "  ");
-  out = PutPadded(out, name, kFieldWidth);
-  out = PutPadded(out, "    ");
-  out = PutPadded(out, address, kFieldWidth);
-  out = PutPadded(out, requested, kFieldWidth);
-  out = PutPadded(out, kLineEnd);
-  log.Append(std::string_view(record, static_cast<std::size_t>(out - record)));
+  CopyShort(out, stamp.data(), stamp.size());
+  out += stamp.size();
+  std::memcpy(out, "  ", 2);
+  out = PutField(out + 2, name);
+  std::memcpy(out, "    ", 4);
+  out = PutField(out + 4, address);
+  out = PutField(out, requested);
+  std::memcpy(out, kLineEnd.data(), kLineEnd.size());
+  log.Commit(size);
 }
 
 }  // namespace trwk

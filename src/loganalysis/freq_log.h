@@ -66,6 +66,11 @@ class FreqLogFile {
   // Adds one record line, opening the file first if need be. Failures end
   // the run with the run-time error report.
   void Append(std::string_view record);
+  // Room for a record of at most kBlockSize bytes at the end of the block,
+  // opening the file and writing the full block out first if need be;
+  // Commit adds the `size` bytes put there. Records are made in place so.
+  char* Reserve(std::size_t size);
+  void Commit(std::size_t size);
   // Writes what was collected and closes the file; a failure ends the run
   // with the run-time error report.
   void Close();
@@ -75,6 +80,8 @@ class FreqLogFile {
   int WriteBlock();
   // Waits for the start given to AwaitStart, if any.
   void FinishStart();
+  // Opens the file for the first record, once its start has finished.
+  void Open();
 
   FileSystem& files_;
   std::unique_ptr<DosFile> file_;

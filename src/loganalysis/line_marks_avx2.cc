@@ -27,6 +27,28 @@ struct Avx2 {
   static uint64_t Bits(Mask v) {
     return static_cast<uint32_t>(_mm256_movemask_epi8(v));
   }
+  // Each byte's class bits, looked up by its two halves.
+  static Vec Classes(Vec v, const std::array<uint8_t, 16>& low,
+                     const std::array<uint8_t, 16>& high) {
+    const auto table = [](const std::array<uint8_t, 16>& t) {
+      return _mm256_broadcastsi128_si256(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data())));
+    };
+    const Vec nibble = _mm256_set1_epi8(0x0F);
+    return _mm256_and_si256(
+        _mm256_shuffle_epi8(table(low), _mm256_and_si256(v, nibble)),
+        _mm256_shuffle_epi8(table(high),
+                            _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
+  }
+  static uint64_t OpeningBits(Vec first, Vec second) {
+    const line_marks::OpeningTables& t = line_marks::kOpeningTables;
+    const Vec both =
+        _mm256_and_si256(Classes(first, t.first_low, t.first_high),
+                         Classes(second, t.second_low, t.second_high));
+    const auto none = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(both, _mm256_setzero_si256())));
+    return static_cast<uint32_t>(~none);
+  }
 };
 
 void MarkWithAvx2(const char* data, std::size_t size, uint64_t* ends,

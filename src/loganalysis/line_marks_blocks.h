@@ -6,6 +6,8 @@
 // operations type of its own in an unnamed namespace, so each copy of the
 // loop, compiled for its instruction set, stays in its own file.
 
+#include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -22,9 +24,41 @@ LineMarker Avx512LineMarker();
 
 namespace line_marks {
 
+// The openings as classes of bytes, for instruction sets that look each byte
+// up in a table of 16: bit k of first_low[c % 16] & first_high[c / 16] is
+// set just when c is the first character of kOpenings[k], and the same for
+// the second character. Bytes from 128 up are in no class.
+struct OpeningTables {
+  std::array<uint8_t, 16> first_low{}, first_high{}, second_low{},
+      second_high{};
+};
+static_assert(kOpeningCount <= 8, "a class bit per opening in a byte");
+constexpr OpeningTables MakeOpeningTables() {
+  OpeningTables tables;
+  for (std::size_t k = 0; k < kOpeningCount; ++k) {
+    const auto first = static_cast<uint8_t>(kOpenings[k][0]);
+    const auto second = static_cast<uint8_t>(kOpenings[k][1]);
+    const auto bit = static_cast<uint8_t>(1u << k);
+    tables.first_low[first % 16] |= bit;
+    tables.first_high[first / 16] |= bit;
+    tables.second_low[second % 16] |= bit;
+    tables.second_high[second / 16] |= bit;
+  }
+  return tables;
+}
+inline constexpr OpeningTables kOpeningTables = MakeOpeningTables();
+
 // Ops: Vec, kWidth (bytes in a Vec, dividing 64), Load(const char*);
 // Mask, Equal(Vec, char) (the bytes equal to the character), Or and And of
-// two Masks, and Bits(Mask) (one bit per byte).
+// two Masks, and Bits(Mask) (one bit per byte). Ops that can look bytes up
+// in kOpeningTables also have OpeningBits(first, second): one bit per byte
+// where an opening begins, in a few steps instead of a compare per
+// character of every opening.
+template <class Ops>
+concept LooksUpOpenings = requires(typename Ops::Vec v) {
+  { Ops::OpeningBits(v, v) } -> std::same_as<uint64_t>;
+};
+
 template <class Ops, std::size_t... k>
 typename Ops::Mask OpeningsAt(typename Ops::Vec first, typename Ops::Vec second,
                               std::index_sequence<k...>) {
@@ -48,10 +82,14 @@ void MarkBlock(const char* data, uint64_t* ends, uint64_t* openings) {
         Ops::Or(Ops::Or(Ops::Equal(first, kCr), Ops::Equal(first, kLf)),
                 Ops::Equal(first, kEndOfFile));
     end_bits |= Ops::Bits(line_ends) << part;
-    opening_bits |=
-        Ops::Bits(OpeningsAt<Ops>(
-            first, second, std::make_index_sequence<kOpeningCount - 1>()))
-        << part;
+    if constexpr (LooksUpOpenings<Ops>) {
+      opening_bits |= Ops::OpeningBits(first, second) << part;
+    } else {
+      opening_bits |=
+          Ops::Bits(OpeningsAt<Ops>(
+              first, second, std::make_index_sequence<kOpeningCount - 1>()))
+          << part;
+    }
   }
   *ends = end_bits;
   *openings = opening_bits;

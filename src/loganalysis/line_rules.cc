@@ -49,13 +49,41 @@ constexpr unsigned kAllTags = (1u << kTagCount) - 1;
 // 1-based column of each tag's first occurrence, 0 where it does not occur.
 using TagColumns = std::array<int, kTagCount>;
 
+// The bytes at `p` as one unsigned word of their number.
+template <class Word>
+Word LoadWord(const char* p) {
+  Word word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Whether the `n` bytes at `a` and `b` are the same (n at least 4, known
+// here), compared a word at a time: the last word may overlap the one
+// before it.
+template <std::size_t n>
+bool SameBytes(const char* a, const char* b) {
+  static_assert(n >= 4);
+  if constexpr (n < 8) {
+    return ((LoadWord<uint32_t>(a) ^ LoadWord<uint32_t>(b)) |
+            (LoadWord<uint32_t>(a + n - 4) ^ LoadWord<uint32_t>(b + n - 4))) ==
+           0;
+  } else {
+    uint64_t diff = 0;
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+      diff |= LoadWord<uint64_t>(a + i) ^ LoadWord<uint64_t>(b + i);
+    }
+    diff |= LoadWord<uint64_t>(a + n - 8) ^ LoadWord<uint64_t>(b + n - 8);
+    return diff == 0;
+  }
+}
+
 // Whether `tag` stands at index `at` of `line`. The tag's length is known
 // here, so the compare is a few loads rather than a library call.
 template <Tag tag>
 bool TagAt(std::string_view line, std::size_t at) {
   constexpr std::string_view text = kTagText[tag];
   return line.size() - at >= text.size() &&
-         std::memcmp(line.data() + at, text.data(), text.size()) == 0;
+         SameBytes<text.size()>(line.data() + at, text.data());
 }
 
 // The tag that stands at index `at` of `line`, where one of kOpenings
@@ -85,7 +113,7 @@ unsigned TagStartingAt(std::string_view line, std::size_t at) {
 
 // Only where one of kOpenings stands (bit i of `openings` for index i) is
 // a tag compared.
-TagColumns FirstTagColumns(std::string_view line, const ColumnMask& openings) {
+TagColumns FirstTagColumns(std::string_view line, ColumnMask openings) {
   TagColumns columns{};
   unsigned unseen = kAllTags;
   const std::pair<uint64_t, std::size_t> parts[] = {{openings.low, 0},
@@ -104,10 +132,80 @@ TagColumns FirstTagColumns(std::string_view line, const ColumnMask& openings) {
   return columns;
 }
 
-// 1-based column of the first occurrence of `text`, 0 when there is none.
-int Column(std::string_view line, std::string_view text) {
-  const std::size_t at = line.find(text);
+// Eight bytes of a line searched at once: the high bit of each byte of
+// the result is set where the byte of `word` is `ch`, and only there.
+constexpr uint64_t kLowBits = 0x0101010101010101;
+constexpr uint64_t kHighBits = 0x8080808080808080;
+uint64_t BytesEqual(uint64_t word, char ch) {
+  const uint64_t zero = word ^ (kLowBits * static_cast<uint8_t>(ch));
+  // A byte's low seven bits plus 0x7F carry into its high bit unless they
+  // are all clear; neither the sum nor the byte has its high bit only for a
+  // zero byte. No carry crosses into the next byte.
+  return ~(((zero & ~kHighBits) + ~kHighBits) | zero | ~kHighBits);
+}
+
+// The index, within its word, of the first byte whose high bit `hits` has.
+std::size_t FirstHit(uint64_t hits) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+  } else {
+    return static_cast<std::size_t>(std::countl_zero(hits)) / 8;
+  }
+}
+
+// Where `first` followed by `second` first stands in `line`, or npos: eight
+// places at a time while both bytes of each fit in the line.
+std::size_t FindPair(std::string_view line, char first, char second) {
+  const char* text = line.data();
+  std::size_t i = 0;
+  for (; i + 9 <= line.size(); i += 8) {
+    const uint64_t hits = BytesEqual(LoadWord<uint64_t>(text + i), first) &
+                          BytesEqual(LoadWord<uint64_t>(text + i + 1), second);
+    if (hits != 0) return i + FirstHit(hits);
+  }
+  for (; i + 1 < line.size(); ++i) {
+    if (text[i] == first && text[i + 1] == second) return i;
+  }
+  return std::string_view::npos;
+}
+
+// Where `ch` first stands in `line`, or npos, eight bytes at a time.
+std::size_t FindByte(std::string_view line, char ch) {
+  const char* text = line.data();
+  std::size_t i = 0;
+  for (; i + 8 <= line.size(); i += 8) {
+    const uint64_t hits = BytesEqual(LoadWord<uint64_t>(text + i), ch);
+    if (hits != 0) return i + FirstHit(hits);
+  }
+  for (; i < line.size(); ++i) {
+    if (text[i] == ch) return i;
+  }
+  return std::string_view::npos;
+}
+
+// A 1-based column from an index found, 0 for none.
+int ColumnOf(std::size_t at) {
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+constexpr std::string_view kRequested = "requested";
+
+// 1-based column of the first "requested" in a line whose "File(s)
+// requested" tag begins at index `tag`: that one, unless an "r" before it
+// begins another.
+int RequestedColumn(std::string_view line, std::size_t tag) {
+  const std::size_t own = tag + 8;  // the tag's own "requested"
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t r = FindByte(line.substr(from, own - from), 'r');
+    if (r == std::string_view::npos) return ColumnOf(own);
+    const std::size_t at = from + r;
+    if (line.size() - at >= kRequested.size() &&
+        SameBytes<kRequested.size()>(line.data() + at, kRequested.data())) {
+      return ColumnOf(at);
+    }
+    from = at + 1;
+  }
 }
 
 // `count` characters from 1-based column `from`, as far as the line reaches;
@@ -126,30 +224,24 @@ std::string_view Delete(std::string_view line, int count) {
   return n >= line.size() ? std::string_view() : line.substr(n);
 }
 
-void Store(std::string* field, std::string_view text, std::size_t capacity) {
-  field->assign(text.substr(0, capacity));
-}
-
 constexpr std::size_t kStampSize = 14;
-constexpr std::size_t kNameSize = 18;
-constexpr std::size_t kAddressSize = 12;
 
 // An EMSI or YOOHOO line: the stamp, and the name that starts `offset`
 // columns after the tag and ends before the line's first comma.
 void TakeCaller(std::string_view line, int tag_column, int offset,
                 CurrentCall* call) {
-  Store(&call->stamp, Copy(line, 1, static_cast<int>(kStampSize)), kStampSize);
-  const int comma = Column(line, ",");
+  call->stamp.assign(Copy(line, 1, static_cast<int>(kStampSize)));
+  const int comma = ColumnOf(FindByte(line, ','));
   const int from = tag_column + offset;
-  Store(&call->name, Copy(line, from, comma - from), kNameSize);
+  call->name.assign(Copy(line, from, comma - from));
 }
 
 // A mailer's line: the address runs from after the first double blank to
 // before the first `end_mark`.
 void TakeAddress(std::string_view line, char end_mark, CurrentCall* call) {
-  const int end = Column(line, std::string_view(&end_mark, 1));
-  const int blanks = Column(line, "  ");
-  Store(&call->address, Copy(line, blanks + 2, end - 2 - blanks), kAddressSize);
+  const int end = ColumnOf(FindByte(line, end_mark));
+  const int blanks = ColumnOf(FindPair(line, ' ', ' '));
+  call->address.assign(Copy(line, blanks + 2, end - 2 - blanks));
 }
 
 // Counter index per speed value, in the order 300, 1200, 2400, 9600, 14400,
@@ -173,6 +265,17 @@ int SpeedIndex(int64_t value) {
   }
 }
 
+// SpeedTextValue, straight for the three digits after "CONNECT " that most
+// connect lines have.
+int64_t SpeedValue(std::string_view text) {
+  const auto digit = [](char ch) { return static_cast<unsigned>(ch - '0'); };
+  if (text.size() == 3 && digit(text[0]) < 10 && digit(text[1]) < 10 &&
+      digit(text[2]) < 10) {
+    return digit(text[0]) * 100 + digit(text[1]) * 10 + digit(text[2]);
+  }
+  return SpeedTextValue(text);
+}
+
 constexpr std::string_view kConnect = "CONNECT";
 
 // Where "CONNECT" first begins in the few columns a speed is looked for
@@ -181,7 +284,7 @@ constexpr std::string_view kConnect = "CONNECT";
 int ConnectColumn(std::string_view text) {
   for (std::size_t i = 0; i + kConnect.size() <= text.size(); ++i) {
     if (text[i] == 'C' &&
-        std::memcmp(text.data() + i, kConnect.data(), kConnect.size()) == 0) {
+        SameBytes<kConnect.size()>(text.data() + i, kConnect.data())) {
       return static_cast<int>(i) + 1;
     }
   }
@@ -190,14 +293,14 @@ int ConnectColumn(std::string_view text) {
 
 // The same, where the columns at which one of kOpenings begins in the whole
 // line are known: "CONNECT" can begin only at one of them.
-int ConnectColumn(std::string_view text, const ColumnMask& openings) {
+int ConnectColumn(std::string_view text, ColumnMask openings) {
   if (text.size() < kConnect.size()) return 0;
   static_assert(kSpeedIndex + kSpeedColumns <= 64);
   const std::size_t last = text.size() - kConnect.size();  // text's index
   uint64_t bits = openings.low >> kSpeedIndex & ((uint64_t{2} << last) - 1);
   for (; bits != 0; bits &= bits - 1) {
     const auto i = static_cast<std::size_t>(std::countr_zero(bits));
-    if (std::memcmp(text.data() + i, kConnect.data(), kConnect.size()) == 0) {
+    if (SameBytes<kConnect.size()>(text.data() + i, kConnect.data())) {
       return static_cast<int>(i) + 1;
     }
   }
@@ -219,7 +322,7 @@ void CountConnect(std::string_view line, const ColumnMask* openings,
   } else if (!MayBeginValText(speed_text[0])) {
     return;  // no number, as on most lines
   }
-  const int index = SpeedIndex(SpeedTextValue(speed_text));
+  const int index = SpeedIndex(SpeedValue(speed_text));
   if (index >= 0) ++(*counters)[static_cast<std::size_t>(index)];
 }
 
@@ -244,7 +347,7 @@ void ApplyLineRules(std::string_view line, CurrentCall* call,
   ApplyLineRulesFully(line, OpeningColumns(line), call, counters, requests);
 }
 
-void ApplyLineRulesFully(std::string_view line, const ColumnMask& openings,
+void ApplyLineRulesFully(std::string_view line, ColumnMask openings,
                          CurrentCall* call, SpeedCounters* counters,
                          FileRequestSink& requests) {
   const TagColumns at = FirstTagColumns(line, openings);
@@ -262,7 +365,9 @@ void ApplyLineRulesFully(std::string_view line, const ColumnMask& openings,
   if (at[kFileRequested] > 16) {
     // The line loses everything up to "requested" and the two characters
     // after it; the connect rule below sees what is left.
-    line = Delete(line, Column(line, "requested") + 10);
+    line = Delete(line, RequestedColumn(line, static_cast<std::size_t>(
+                                                  at[kFileRequested] - 1)) +
+                            10);
     requests.FileRequested(*call, line);
     CountConnect(line, nullptr, counters);
   } else {

@@ -33,10 +33,10 @@ void ApplyLineRules(std::string_view line, CurrentCall* call,
 // The same, with the columns where one of kOpenings begins in the line
 // already known (they may include the last column, whose pair ends past
 // the line's kept characters).
-void ApplyLineRulesFully(std::string_view line, const ColumnMask& openings,
+void ApplyLineRulesFully(std::string_view line, ColumnMask openings,
                          CurrentCall* call, SpeedCounters* counters,
                          FileRequestSink& requests);
-inline void ApplyLineRules(std::string_view line, const ColumnMask& openings,
+inline void ApplyLineRules(std::string_view line, ColumnMask openings,
                            CurrentCall* call, SpeedCounters* counters,
                            FileRequestSink& requests) {
   if (openings.empty()) {

@@ -1,9 +1,14 @@
 #ifndef TARNOWICK_LOGANALYSIS_SPEED_COUNTERS_H_
 #define TARNOWICK_LOGANALYSIS_SPEED_COUNTERS_H_
 
+#include <algorithm>
 #include <array>
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace trwk {
 
@@ -12,11 +17,43 @@ namespace trwk {
 inline constexpr int kSpeedCount = 6;
 using SpeedCounters = std::array<int64_t, kSpeedCount>;
 
+// A text of at most `capacity` characters (a longer one is cut there), kept
+// in place: the call's fields change on many lines of a busy log, and a copy
+// of a few bytes costs less than a string's bookkeeping.
+template <std::size_t capacity>
+class CallText {
+ public:
+  static_assert(capacity < 256);
+  CallText() = default;
+  template <class Text>
+  requires std::convertible_to<const Text&, std::string_view> CallText(
+      const Text& text) {  // NOLINT: as a string is made from a text
+    assign(text);
+  }
+  void assign(std::string_view text) {
+    size_ = static_cast<uint8_t>(std::min(text.size(), capacity));
+    if (size_ != 0) std::memcpy(text_, text.data(), size_);
+  }
+  void clear() { size_ = 0; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::string_view view() const { return {text_, size_}; }
+  operator std::string_view() const { return view(); }
+  operator std::string() const { return std::string(view()); }
+  friend bool operator==(const CallText& a, const CallText& b) {
+    return a.view() == b.view();
+  }
+
+ private:
+  char text_[capacity]{};
+  uint8_t size_ = 0;
+};
+
 // What is known of the call the log is describing.
 struct CurrentCall {
-  std::string stamp;    // at most 14 characters
-  std::string name;     // at most 18 characters
-  std::string address;  // at most 12 characters
+  CallText<14> stamp;
+  CallText<18> name;
+  CallText<12> address;
   friend bool operator==(const CurrentCall&, const CurrentCall&) = default;
 };
 

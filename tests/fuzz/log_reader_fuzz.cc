@@ -122,8 +122,8 @@ std::string Pad(std::string text) {
 }
 
 std::string RecordLine(const Request& request) {
-  return request.call.stamp + "  " + Pad(request.call.name) + "    " +
-         Pad(request.call.address) + Pad(request.text) + "\r\n";
+  return std::string(request.call.stamp) + "  " + Pad(request.call.name) +
+         "    " + Pad(request.call.address) + Pad(request.text) + "\r\n";
 }
 
 // A record line of DBFreq.log by its layout alone, for a stamp of

@@ -12,7 +12,8 @@
 namespace trwk {
 
 std::ostream& operator<<(std::ostream& out, const CurrentCall& c) {
-  return out << "{" << c.stamp << "|" << c.name << "|" << c.address << "}";
+  return out << "{" << c.stamp.view() << "|" << c.name.view() << "|"
+             << c.address.view() << "}";
 }
 
 namespace {

@@ -99,5 +99,89 @@ TEST(ScanLinesTest, ARunEndingInTheScanShowsTheLinesDone) {
   EXPECT_EQ(progress.told.back(), 2999);
 }
 
+// Lines of dots, `size` bytes in all with their CR LF ends (at least 3).
+std::string Filler(std::size_t size) {
+  std::string text;
+  while (size - text.size() > 64) text += std::string(60, '.') + "\r\n";
+  text += std::string(size - text.size() - 2, '.') + "\r\n";
+  return text;
+}
+
+// A request as the scan hands it on, in one text.
+class RecordingSink : public FileRequestSink {
+ public:
+  void FileRequested(const CurrentCall& call, std::string_view text) override {
+    requests.push_back(std::string(call.stamp) + "|" + std::string(call.name) +
+                       "|" + std::string(call.address) + "|" +
+                       std::string(text));
+  }
+  std::vector<std::string> requests;
+};
+
+class NoProgress : public ScanProgress {
+ public:
+  void LinesRead(int64_t) override {}
+};
+
+TEST(ScanLinesTest, FieldsAcrossTheBlockEdge) {
+  // Each line is put so that the first block ends at every place in it and
+  // in its line end: the caller's stamp, name and address, the tags and a
+  // connect speed are each cut in two somewhere, and must come out whole.
+  const struct {
+    const char* what;
+    std::string line;
+    std::string request;  // what the request after the line hands on
+    SpeedCounters counters;
+  } cases[] = {
+      {"EMSI caller: stamp and name",
+       "07/05 23:15:05  EMSI: Example Board, Anytown",
+       "07/05 23:15:05|Example Board||FILES",
+       {}},
+      {"YOOHOO caller",
+       "07/05 23:20:01  YOOHOO: Second Example, Elsewhere",
+       "07/05 23:20:01|Second Example||FILES",
+       {}},
+      {"D'Bridge address",
+       "07/05 23:15:05  1:234/5, D'Bridge 1.53",
+       "||1:234/5|FILES",
+       {}},
+      {"BinkleyTerm address",
+       "07/05 23:20:14  2:345/6 - BinkleyTerm 2.60",
+       "||2:345/6 |FILES",
+       {}},
+      {"connect speed",
+       "07/05 23:15:03  Modem reports: CONNECT 14400/ARQ",
+       "|||FILES",
+       {0, 0, 0, 0, 1, 0}},
+      {"bare speed",
+       "07/05 23:15:03  ...............      300",
+       "|||FILES",
+       {1, 0, 0, 0, 0, 0}},
+  };
+  const std::string request = "07/05 23:15:20  File(s) requested: FILES\r\n";
+  for (const auto& c : cases) {
+    for (std::size_t cut = 1; cut <= c.line.size() + 2; ++cut) {
+      // The first block ends `cut` bytes into the line.
+      const std::string log =
+          Filler(LogReader::kBufferSize - cut) + c.line + "\r\n" + request;
+      testing::MemoryFileSystem files("C:\\MAIL");
+      files.AddFile("C:\\LOG", log);
+      std::unique_ptr<DosFile> file;
+      ASSERT_EQ(files.OpenRead("C:\\LOG", &file), dos_error::kNone);
+      LogReader reader(*file, place::kMailerLog);
+      CurrentCall call;
+      SpeedCounters counters{};
+      RecordingSink sink;
+      NoProgress progress;
+      ScanLines(reader, &call, &counters, sink, progress);
+      // The two blocks, and the read that finds the end.
+      EXPECT_EQ(reader.fills(), 3u) << c.what << ", cut " << cut;
+      EXPECT_EQ(sink.requests, std::vector<std::string>{c.request})
+          << c.what << ", cut " << cut;
+      EXPECT_EQ(counters, c.counters) << c.what << ", cut " << cut;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace trwk
