@@ -98,7 +98,7 @@ TEST(LineMarksTest, TheFastestMarkerIsOneOfThem) {
     found = found || marker.mark == FastestLineMarker();
   }
   EXPECT_TRUE(found);
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__aarch64__)
   EXPECT_NE(FastestLineMarker(), LineMarkers().front().mark);
 #endif
 }
