@@ -54,3 +54,15 @@ trwk_cross_tests(app)
 
 # Each folder of src/ includes only the folders below it.
 add_test(NAME layers COMMAND ${CMAKE_SOURCE_DIR}/scripts/check_layers.sh)
+
+# The unattended runs of the program under the emulator against a native
+# build's (TRWK_REFERENCE_PROGRAM): on the sample node and on generated logs.
+set(TRWK_REFERENCE_PROGRAM "" CACHE FILEPATH
+    "A native build's tarnowick, to compare this build's program's files with")
+if(TRWK_REFERENCE_PROGRAM AND CMAKE_CROSSCOMPILING_EMULATOR)
+  add_test(NAME cross_e2e_unattended
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/cross_e2e.sh
+                   ${TRWK_REFERENCE_PROGRAM} ${CMAKE_CROSSCOMPILING_EMULATOR}
+                   $<TARGET_FILE:tarnowick>)
+  set_tests_properties(cross_e2e_unattended PROPERTIES LABELS cross TIMEOUT 600)
+endif()
