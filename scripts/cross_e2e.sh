@@ -16,7 +16,7 @@
 set -euo pipefail
 native=$(realpath "$1")
 shift
-other=("$@") # the emulator, its options and the program
+other=("${@:1:$#-1}" "$(realpath "${!#}")") # the emulator, its options, the program
 top=$(cd "$(dirname "$0")/.." && pwd)
 lines=${GENERATED_LINES:-100000}
 work=$(mktemp -d)
@@ -84,10 +84,13 @@ for c in node requests-0 requests-0.14; do
   masked_freq_log "$work/$c/native"
   masked_freq_log "$work/$c/other"
   same "$work/$c/native.freq" "$work/$c/other.freq"
-  # The generated logs' requests all reach DBFreq.log.
-  if [[ $c == requests-0.14 ]] &&
-    (($(grep -c 'File(s) requested' "${drive[$c]}/DBRIDGE.LOG") < lines / 10)); then
-    echo "the generated log holds too few file requests" >&2
+  # So that the comparison covers them: a line in DBFreq.log for each file
+  # request of the log.
+  requests=$(find "${drive[$c]}" -iname dbridge.log -exec cat {} + |
+    grep -c 'File(s) requested' || true)
+  listed=$(cat "$work/$c/native/DBFreq.log" 2>/dev/null | wc -l)
+  if ((listed < requests)); then
+    echo "DBFreq.log of $c lists fewer than the log's $requests file requests" >&2
     failed=1
   fi
 done
