@@ -88,7 +88,7 @@ for c in node requests-0 requests-0.14; do
   # request of the log.
   requests=$(find "${drive[$c]}" -iname dbridge.log -exec cat {} + |
     grep -c 'File(s) requested' || true)
-  listed=$(cat "$work/$c/native/DBFreq.log" 2>/dev/null | wc -l)
+  listed=$( (wc -l <"$work/$c/native/DBFreq.log") 2>/dev/null || echo 0)
   if ((listed < requests)); then
     echo "DBFreq.log of $c lists fewer than the log's $requests file requests" >&2
     failed=1

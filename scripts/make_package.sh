@@ -21,7 +21,7 @@ program="$build/tarnowick"
 # The binary tools and library folders of ARCH.
 triplet=$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)
 multiarch=$(dpkg-architecture -a"$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)
-strip=strip
+strip="strip"
 [ "$arch" = "$(dpkg --print-architecture)" ] || strip=$triplet-strip
 
 # The version the program itself shows ("tarnowick 2.01b").
