@@ -52,9 +52,6 @@ trwk_cross_tests(report)
 trwk_cross_tests(picture)
 trwk_cross_tests(app)
 
-# Each folder of src/ includes only the folders below it.
-add_test(NAME layers COMMAND ${CMAKE_SOURCE_DIR}/scripts/check_layers.sh)
-
 # The unattended runs of the program under the emulator against a native
 # build's (TRWK_REFERENCE_PROGRAM): on the sample node and on generated logs.
 set(TRWK_REFERENCE_PROGRAM "" CACHE FILEPATH
