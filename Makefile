@@ -24,7 +24,7 @@ BENCH_PACKAGES   = libbenchmark-dev hyperfine time python3 $(TEST_PACKAGES)
 PACKAGE_PACKAGES = lintian dpkg-dev man-db groff-base
 WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix wine wine64 tmux python3
 ARM64_PACKAGES   = g++-aarch64-linux-gnu crossbuild-essential-arm64 qemu-user \
-                   libncurses-dev:arm64 libansilove-dev:arm64 \
+                   libc6:arm64 libncurses-dev:arm64 libansilove-dev:arm64 \
                    libgtest-dev:arm64 libgmock-dev:arm64 python3
 
 # The builds that `make test` runs treat every warning as an error.
@@ -146,7 +146,7 @@ test-windows: build deps-windows deps-test
 # cross-built: $(ARM64_BUILD)/tarnowick, linked with the arm64 libraries.
 ARM64_CONFIG = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
-ARM64_EMULATOR = qemu-aarch64 -L /usr/aarch64-linux-gnu
+ARM64_EMULATOR = qemu-aarch64
 
 arm64: deps-arm64
 	cmake -S . -B $(ARM64_BUILD) $(ARM64_CONFIG)

@@ -26,10 +26,12 @@ set(ENV{PKG_CONFIG_LIBDIR}
     /usr/lib/${TRWK_CROSS_TRIPLE}/pkgconfig:/usr/share/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 
-# qemu-user runs the arm64 programs, the loader and C library taken from the
-# cross compiler's tree and the other libraries from multiarch.
+# qemu-user runs the arm64 programs with the arm64 loader and libraries
+# that multiarch installs where the programs look for them
+# (/lib/ld-linux-aarch64.so.1, libc6:arm64). No -L prefix: with one, every
+# path the program opens is looked up under the prefix first (a listing of
+# / lists the prefix), and a guest that forks or starts a thread hangs.
 find_program(TRWK_QEMU_AARCH64 qemu-aarch64)
 if(TRWK_QEMU_AARCH64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR
-      ${TRWK_QEMU_AARCH64} -L /usr/${TRWK_CROSS_TRIPLE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${TRWK_QEMU_AARCH64})
 endif()

@@ -4,7 +4,7 @@
 # program unpacked from it runs: --version, then an unattended run on the
 # sample node it carries, making the bulletin, its picture and its web page.
 # A package for another processor's program runs it under EMULATOR (e.g.
-# qemu-aarch64 -L /usr/aarch64-linux-gnu).
+# qemu-aarch64).
 #
 #   scripts/check_package.sh PACKAGE.deb [EMULATOR...]
 set -euo pipefail

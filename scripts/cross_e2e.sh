@@ -10,7 +10,7 @@
 # its form.
 #
 #   scripts/cross_e2e.sh build/tarnowick \
-#     qemu-aarch64 -L /usr/aarch64-linux-gnu build-arm64/tarnowick
+#     qemu-aarch64 build-arm64/tarnowick
 #
 # GENERATED_LINES sets the generated logs' length (default 100000).
 set -euo pipefail

@@ -8,7 +8,7 @@
 # example and a nightly example (cron line, systemd service and timer).
 # ARCH is the Debian architecture the build is for (default this machine's);
 # a cross build's program is asked its version through EMULATOR (e.g.
-# qemu-aarch64 -L /usr/aarch64-linux-gnu), and the libraries it links are
+# qemu-aarch64), and the libraries it links are
 # looked up among those installed for ARCH (multiarch).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
