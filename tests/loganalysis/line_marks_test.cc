@@ -101,6 +101,9 @@ TEST(LineMarksTest, TheFastestMarkerIsOneOfThem) {
 #if defined(__x86_64__) || defined(__aarch64__)
   EXPECT_NE(FastestLineMarker(), LineMarkers().front().mark);
 #endif
+#if defined(__aarch64__)
+  EXPECT_EQ(LineMarkers().back().name, "NEON");  // every arm64 processor's
+#endif
 }
 
 TEST(LineMarksTest, ALineTakesItsColumnsFromTheBlocksMarks) {
