@@ -3,10 +3,13 @@
 # picture library, the program and its manual page are in it, and the
 # program unpacked from it runs: --version, then an unattended run on the
 # sample node it carries, making the bulletin, its picture and its web page.
+# A package for another processor's program runs it under EMULATOR (e.g.
+# qemu-aarch64).
 #
-#   scripts/check_package.sh PACKAGE.deb
+#   scripts/check_package.sh PACKAGE.deb [EMULATOR...]
 set -euo pipefail
 deb=$(realpath "$1")
+emulator=("${@:2}")
 fail() { echo "package check: $*" >&2; exit 1; }
 
 echo "lintian $(basename "$deb")"
@@ -38,8 +41,9 @@ grep -q '^## Exit codes$' <<<"$readme" || fail "README.md.gz is cut short"
 ! grep -q -E '\]\(doc/|^## (Development|Performance)$' <<<"$readme" ||
   fail "README.md.gz links pictures or holds the development notes"
 program="$tmp/root/usr/bin/tarnowick"
-"$program" --version | grep -q '^tarnowick ' || fail "--version"
-"$program" --version | head -1
+run_program() { "${emulator[@]}" "$program" "$@"; }
+run_program --version | grep -q '^tarnowick ' || fail "--version"
+run_program --version | head -1
 
 # The nightly run on the packed sample node: C: the node, D: the working
 # directory, no keys and no terminal.
@@ -48,7 +52,7 @@ status=0
 (cd "$tmp/work" &&
   TRWK_DRIVE_C="$tmp/root/usr/share/doc/tarnowick/examples/node" \
     TRWK_DRIVE_D="$tmp/work" \
-    "$program" --keep-config --drive=C --png --html </dev/null >"$tmp/out" 2>&1) ||
+    run_program --keep-config --drive=C --png --html </dev/null >"$tmp/out" 2>&1) ||
   status=$?
 [ "$status" = 0 ] || { cat "$tmp/out" >&2; fail "the unattended run ended with $status"; }
 for file in TRWK.CFG DBFreq.log TRWK.ANS TRWK.ANS.png TRWK.ANS.html; do

@@ -1,21 +1,32 @@
 #!/usr/bin/env bash
 # Builds the Debian package of Tarnowick from a build tree:
 #
-#   scripts/make_package.sh BUILD_DIR OUT_DIR
+#   scripts/make_package.sh BUILD_DIR OUT_DIR [ARCH [EMULATOR...]]
 #
 # leaves OUT_DIR/tarnowick_<version>_<arch>.deb (and prints its path). The
 # package holds the program, its manual page, README, the sample node as an
 # example and a nightly example (cron line, systemd service and timer).
+# ARCH is the Debian architecture the build is for (default this machine's);
+# a cross build's program is asked its version through EMULATOR (e.g.
+# qemu-aarch64), and the libraries it links are
+# looked up among those installed for ARCH (multiarch).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "$1")
 out=$(realpath -m "$2")
+arch=${3:-$(dpkg --print-architecture)}
+emulator=("${@:4}")
 program="$build/tarnowick"
 [ -x "$program" ] || { echo "no program at $program; build first" >&2; exit 1; }
+# The binary tools and library folders of ARCH.
+triplet=$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)
+multiarch=$(dpkg-architecture -a"$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)
+strip="strip"
+[ "$arch" = "$(dpkg --print-architecture)" ] || strip=$triplet-strip
 
 # The version the program itself shows ("tarnowick 2.01b").
-version=$("$program" --version | sed -n '1s/^tarnowick //p')
-arch=$(dpkg --print-architecture)
+version=$("${emulator[@]}" "$program" --version | sed -n '1s/^tarnowick //p')
+[ -n "$version" ] || { echo "$program shows no version" >&2; exit 1; }
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 root="$stage/root"
@@ -24,7 +35,7 @@ doc="$root/usr/share/doc/tarnowick"
 install -d "$root/DEBIAN" "$root/usr/bin" "$root/usr/share/man/man1" \
   "$doc/examples/nightly"
 install -m 0755 "$program" "$root/usr/bin/tarnowick"
-strip --strip-unneeded --remove-section=.comment --remove-section=.note \
+$strip --strip-unneeded --remove-section=.comment --remove-section=.note \
   "$root/usr/bin/tarnowick"
 gzip -9n <"$top/doc/tarnowick.1" >"$root/usr/share/man/man1/tarnowick.1.gz"
 # README for those who run the program: without the pictures, which the
@@ -46,15 +57,17 @@ find "$root/usr/share" -type f -exec chmod 0644 {} +
 mkdir -p "$stage/debian"
 printf 'Source: tarnowick\n\nPackage: tarnowick\nArchitecture: any\n' \
   >"$stage/debian/control"
-depends=$(cd "$stage" && dpkg-shlibdeps -O -e"$root/usr/bin/tarnowick" 2>/dev/null |
-  sed -n 's/^shlibs:Depends=//p')
+depends=$(cd "$stage" && DEB_HOST_ARCH=$arch dpkg-shlibdeps -O \
+  -e"$root/usr/bin/tarnowick" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
+[ -n "$depends" ] || { echo "dpkg-shlibdeps found no libraries for $arch" >&2; exit 1; }
 # The picture library is opened when a picture is drawn, not linked, so
 # dpkg-shlibdeps does not see it: its package is named here, at least the
 # upstream version the program was built against.
 picture_library=libansilove.so.1 # what src/picture opens
-picture_package=$(dpkg -S "*/$picture_library" 2>/dev/null | sed -n '1s/:.*//p' || true)
-[ -n "$picture_package" ] || { echo "no package ships $picture_library" >&2; exit 1; }
-picture_version=$(dpkg-query -W -f='${Version}' "$picture_package")
+picture_package=$(dpkg -S "*/$multiarch/$picture_library" 2>/dev/null |
+  sed -n '1s/:.*//p' || true)
+[ -n "$picture_package" ] || { echo "no $arch package ships $picture_library" >&2; exit 1; }
+picture_version=$(dpkg-query -W -f='${Version}' "$picture_package:$arch")
 depends="$depends, $picture_package (>= ${picture_version%-*})"
 
 cat >"$root/DEBIAN/control" <<CONTROL

@@ -30,21 +30,19 @@ void MarkBytewise(const char* data, std::size_t size, uint64_t* ends,
   }
 }
 
-// What the processor has of the instruction sets the markers are built
-// for; nothing where the compiler cannot ask.
+#if defined(__x86_64__) || defined(__i386__)
+// What the processor has of the x86 instruction sets the markers are built
+// for.
 struct Features {
   bool avx2 = false;
   bool avx512bw = false;
 };
 
 Features ProcessorFeatures() {
-#if defined(__x86_64__) || defined(__i386__)
   return {__builtin_cpu_supports("avx2") != 0,
           __builtin_cpu_supports("avx512bw") != 0};
-#else
-  return {};
-#endif
 }
+#endif
 
 }  // namespace
 
@@ -64,6 +62,7 @@ ColumnMask OpeningColumns(std::string_view line) {
 
 std::vector<NamedLineMarker> LineMarkers() {
   std::vector<NamedLineMarker> markers = {{"bytewise", &MarkBytewise}};
+#if defined(__x86_64__) || defined(__i386__)
   if (LineMarker sse2 = Sse2LineMarker()) markers.push_back({"SSE2", sse2});
   const Features features = ProcessorFeatures();
   if (LineMarker avx2 = Avx2LineMarker(); avx2 && features.avx2) {
@@ -72,6 +71,10 @@ std::vector<NamedLineMarker> LineMarkers() {
   if (LineMarker avx512 = Avx512LineMarker(); avx512 && features.avx512bw) {
     markers.push_back({"AVX-512", avx512});
   }
+#elif defined(__aarch64__)
+  // Every 64-bit ARM processor has NEON.
+  if (LineMarker neon = NeonLineMarker()) markers.push_back({"NEON", neon});
+#endif
   return markers;
 }
 

@@ -17,10 +17,15 @@
 namespace trwk {
 
 // The markers built for one instruction set, or null where the build has
-// none.
+// none. Each processor's files are built only for that processor.
+#if defined(__x86_64__) || defined(__i386__)
 LineMarker Sse2LineMarker();
 LineMarker Avx2LineMarker();
 LineMarker Avx512LineMarker();
+#endif
+#if defined(__aarch64__)
+LineMarker NeonLineMarker();
+#endif
 
 namespace line_marks {
 

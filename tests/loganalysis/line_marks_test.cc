@@ -98,8 +98,11 @@ TEST(LineMarksTest, TheFastestMarkerIsOneOfThem) {
     found = found || marker.mark == FastestLineMarker();
   }
   EXPECT_TRUE(found);
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__aarch64__)
   EXPECT_NE(FastestLineMarker(), LineMarkers().front().mark);
+#endif
+#if defined(__aarch64__)
+  EXPECT_EQ(LineMarkers().back().name, "NEON");  // every arm64 processor's
 #endif
 }
 
