@@ -6,6 +6,8 @@
 
 #include "app/command_line.h"
 #include "base/cp437.h"
+#include "base/run_end.h"
+#include "ports/whole_file.h"
 
 namespace trwk {
 
@@ -96,6 +98,13 @@ std::string JsonReport(const RunFacts& facts, const NamedFile& itself,
   written.push_back(File(itself));
   document["written"] = std::move(written);
   return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+void ExportJsonReport(const RunFacts& facts, const NamedFile& itself,
+                      int utc_offset, FileSystem& files,
+                      std::string_view path) {
+  WriteWholeFile(files, path, JsonReport(facts, itself, utc_offset),
+                 WholeFilePlacesOf(place::kJsonFile));
 }
 
 }  // namespace trwk

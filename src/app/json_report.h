@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/run_facts.h"
+#include "ports/file_system.h"
 
 namespace trwk {
 
@@ -22,6 +23,12 @@ inline constexpr std::string_view kJsonSuffix = ".json";
 // UTF-8 as U+FFFD).
 std::string JsonReport(const RunFacts& facts, const NamedFile& itself,
                        int utc_offset);
+
+// Writes JsonReport to `path` (`itself` names it), replacing any file of
+// that name only once the new one is written whole. Failures end the run
+// with the run-time error report at the JSON report's segment.
+void ExportJsonReport(const RunFacts& facts, const NamedFile& itself,
+                      int utc_offset, FileSystem& files, std::string_view path);
 
 // The ISO 8601 form of a local moment and its offset from UTC in minutes:
 // "2026-03-09T04:30:00+01:00".

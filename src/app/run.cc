@@ -21,7 +21,6 @@
 #include "loganalysis/freq_log.h"
 #include "loganalysis/log_search.h"
 #include "loganalysis/scan_log.h"
-#include "ports/whole_file.h"
 #include "report/ansi_export.h"
 #include "report/bulletin_page.h"
 #include "report/bulletin_picture.h"
@@ -213,9 +212,7 @@ void ExportBulletin(Host& host, const TextScreen& screen,
                                           kJsonSuffix, place::kJsonFile);
       const NamedFile itself = Named(files, path, start_directory);
       const DateTime moment = facts.reported_at.value_or(DateTime{});
-      WriteWholeFile(files, path,
-                     JsonReport(facts, itself, UtcOffsetMinutes(moment)),
-                     WholeFilePlacesOf(place::kJsonFile));
+      ExportJsonReport(facts, itself, UtcOffsetMinutes(moment), files, path);
       facts.written.push_back(itself);
     });
   }
@@ -236,7 +233,8 @@ void GatherReportFacts(Host& host, const RunOptions& options,
 }
 
 // The files the run makes, as far as a drive reaches them: DBFreq.log, the
-// bulletin, and the picture and page the command line asks for.
+// bulletin, and the picture, page and JSON report the command line asks
+// for.
 std::vector<RunFile> RunOutputs(FileSystem& files, const ConfigRecord& config,
                                 const RunOptions& options) {
   const std::string target = AnsiTarget(config);

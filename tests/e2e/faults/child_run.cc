@@ -57,6 +57,7 @@ ExecImage MakeImage(const ChildRun& run, const std::string& rss_report) {
   std::vector<std::string> argv;
   if (run.measure_memory) argv = {TRWK_PEAK_RSS_PATH, rss_report};
   argv.push_back(run.program);
+  argv.insert(argv.end(), run.args.begin(), run.args.end());
   Environment env = CleanEnvironment(run.working_dir);
   std::string asan =
       std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
