@@ -15,10 +15,10 @@ PREFIX     ?= /usr/local
 # program; its tests; the benchmarks; the Debian package; the Windows build;
 # the arm64 build (its libraries through multiarch) and its emulator.
 BUILD_PACKAGES   = g++ cmake ninja-build pkg-config libncurses-dev \
-                   libansilove-dev
+                   libansilove-dev nlohmann-json3-dev
 TEST_PACKAGES    = libgtest-dev libgmock-dev googletest libvterm-dev \
                    libpng-dev faketime ansilove tmux util-linux python3 \
-                   chromium chromium-driver
+                   chromium chromium-driver python3-jsonschema
 FUZZ_PACKAGES    = clang libclang-rt-14-dev
 BENCH_PACKAGES   = libbenchmark-dev hyperfine time python3 $(TEST_PACKAGES)
 PACKAGE_PACKAGES = lintian dpkg-dev man-db groff-base

@@ -25,6 +25,7 @@ dpkg-deb -f "$deb" Depends | grep -q "\b$picture_package (>= " ||
 listing=$(dpkg-deb -c "$deb")
 for path in ./usr/bin/tarnowick ./usr/share/man/man1/tarnowick.1.gz \
   ./usr/share/doc/tarnowick/README.md.gz \
+  ./usr/share/doc/tarnowick/tarnowick-report.schema.json \
   ./usr/share/doc/tarnowick/examples/node/DB/DBRIDGE.LOG \
   ./usr/share/doc/tarnowick/examples/nightly/tarnowick-nightly.timer; do
   grep -q " $path\$" <<<"$listing" || fail "$path is not in the package"

@@ -45,6 +45,8 @@ awk '/^<!-- pictures -->$/ { skip = 1; next }
      /^## / { dev = ($0 ~ /^## (Development|Performance)$/) }
      !skip && !dev' "$top/README.md" | gzip -9n >"$doc/README.md.gz"
 install -m 0644 "$top/packaging/copyright" "$doc/copyright"
+# The form of --json's report, for the scripts that read it.
+install -m 0644 "$top/doc/tarnowick-report.schema.json" "$doc/"
 sed -e "s/@VERSION@/$version/" \
   -e "s/@DATE@/$(date -R -d @"${SOURCE_DATE_EPOCH:-$(date +%s)}")/" \
   "$top/packaging/changelog" | gzip -9n >"$doc/changelog.gz"

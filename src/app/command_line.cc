@@ -49,7 +49,8 @@ std::string TakeDrive(std::optional<std::string_view> value,
   return "";
 }
 
-// --png[=FILE] and --html[=FILE]: without FILE, beside the bulletin.
+// --png[=FILE], --html[=FILE] and --json[=FILE]: without FILE, beside the
+// bulletin.
 std::string TakeOutput(std::optional<std::string_view> value,
                        std::string_view option,
                        std::optional<std::string>* output) {
@@ -93,6 +94,12 @@ constexpr Option kOptions[] = {
      "beside the bulletin, with .html added",
      [](std::optional<std::string_view> value, CommandLine* line) {
        return TakeOutput(value, "html", &line->run.html);
+     }},
+    {'\0', "json", Value::kOptional, "FILE",
+     "also write the run's report as JSON, in FILE or\n"
+     "beside the bulletin, with .json added",
+     [](std::optional<std::string_view> value, CommandLine* line) {
+       return TakeOutput(value, "json", &line->run.json);
      }},
     {'v', "verbose", Value::kNone, "",
      "after the run, say on standard error which log\n"
@@ -304,6 +311,10 @@ std::string VersionText() {
   return std::string(kProgramName) + " " + std::string(kProgramVersion) +
          "\nbuild " + TRWK_BUILD_VERSION + "\n";
 }
+
+std::string_view ProgramName() { return kProgramName; }
+std::string_view ProgramVersion() { return kProgramVersion; }
+std::string_view BuildVersion() { return TRWK_BUILD_VERSION; }
 
 std::string UsageErrorLine(const CommandLine& line) {
   return std::string(kProgramName) + ": " + line.error +

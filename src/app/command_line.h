@@ -45,6 +45,12 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args,
 std::string HelpText(const BuildAbilities& build = ThisBuild());
 std::string VersionText();
 
+// The program's name and version, and the build's ("git describe" when the
+// build was configured, else "unknown"), as --version shows them.
+std::string_view ProgramName();
+std::string_view ProgramVersion();
+std::string_view BuildVersion();
+
 // The one line for standard error after a usage error.
 std::string UsageErrorLine(const CommandLine& line);
 

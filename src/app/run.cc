@@ -7,6 +7,8 @@
 #include "app/answer_keys.h"
 #include "app/failure_line.h"
 #include "app/file_clash.h"
+#include "app/json_report.h"
+#include "app/utc_offset.h"
 #include "app/verbose_report.h"
 #include "base/colours.h"
 #include "base/exit_codes.h"
@@ -22,6 +24,8 @@
 #include "report/ansi_export.h"
 #include "report/bulletin_page.h"
 #include "report/bulletin_picture.h"
+#include "report/log_period.h"
+#include "report/request_summary.h"
 #include "report/speed_graph.h"
 #include "report/totals_screen.h"
 #include "screen/console.h"
@@ -169,8 +173,8 @@ class Outputs {
   std::optional<RunEnded> first_failure_;
 };
 
-// The bulletin, and the picture and the page that the command line asks
-// for, made from the screen.
+// The bulletin, and the picture, the page and the JSON report that the
+// command line asks for, made from the screen and the run's facts.
 void ExportBulletin(Host& host, const TextScreen& screen,
                     const ConfigRecord& config, const RunOptions& options,
                     std::string_view start_directory, RunFacts& facts) {
@@ -203,15 +207,44 @@ void ExportBulletin(Host& host, const TextScreen& screen,
     outputs.Attempt([&] {
       const std::string path = OutputPath(files, *options.html, bulletin,
                                           kPageSuffix, place::kPageFile);
-      ExportScreenToHtml(screen, host.clock.Now(), files, path);
+      PageSurroundings around;
+      around.log = facts.log ? facts.log->dos : std::string();
+      around.period = facts.period;
+      around.requests = facts.requests;
+      ExportBulletinPage(screen, facts.reported_at.value_or(DateTime{}), around,
+                         files, path);
+      NoteWritten(files, path, start_directory, facts);
+    });
+  }
+  if (options.json) {
+    outputs.Attempt([&] {
+      const std::string path = OutputPath(files, *options.json, bulletin,
+                                          kJsonSuffix, place::kJsonFile);
+      const NamedFile itself = Named(files, path, start_directory);
+      const DateTime moment = facts.reported_at.value_or(DateTime{});
+      ExportJsonReport(facts, itself, UtcOffsetMinutes(moment), files, path);
       NoteWritten(files, path, start_directory, facts);
     });
   }
   outputs.EndIfAnyFailed();
 }
 
+// What only the page and the JSON report tell, gathered when one of them
+// is asked for, by passes of their own after the scan: the moment of the
+// report, the period of the log's stamps (its head and tail only) and the
+// file requests summed up from the DBFreq.log just written.
+void GatherReportFacts(Host& host, const RunOptions& options,
+                       std::string_view log_path, const LogScanned& scanned,
+                       RunFacts& facts) {
+  if (!options.html && !options.json) return;
+  facts.reported_at = host.clock.Now();
+  facts.period = ReadLogPeriod(host.files, log_path, scanned.bytes);
+  facts.requests = ReadRequestSummary(host.files);
+}
+
 // The files the run makes, as far as a drive reaches them: DBFreq.log, the
-// bulletin, and the picture and page the command line asks for.
+// bulletin, and the picture, page and JSON report the command line asks
+// for.
 std::vector<RunFile> RunOutputs(FileSystem& files, const ConfigRecord& config,
                                 const RunOptions& options) {
   const std::string target = AnsiTarget(config);
@@ -230,6 +263,7 @@ std::vector<RunFile> RunOutputs(FileSystem& files, const ConfigRecord& config,
   };
   extra(options.png, kPictureSuffix, "the picture", place::kPictureFile);
   extra(options.html, kPageSuffix, "the page", place::kPageFile);
+  extra(options.json, kJsonSuffix, "the JSON report", place::kJsonFile);
   return outputs;
 }
 
@@ -280,8 +314,11 @@ void Sequence(Host& host, WindowKit& kit, std::string_view start_directory,
   facts.log_lines = scanned.lines;
   NoteWritten(host.files, kFreqLogName, start_directory, facts);
   const SpeedPercents percents = ShowConnectionTotals(kit, counters, log.path);
+  facts.counters = counters;
+  facts.percents = percents;
 
   DrawSpeedGraph(console, percents, config.GraphChar());
+  GatherReportFacts(host, options, log.path, scanned, facts);
   ExportBulletin(host, console.screen(), config, options, start_directory,
                  facts);
   kit.PutCentred(24, kYellow, kBlue, "Program End.");

@@ -47,6 +47,9 @@ struct RunOptions {
   // the bulletin's own path with ".png" or ".html" added.
   std::optional<std::string> png;
   std::optional<std::string> html;
+  // The run's report as JSON, in the file named here as above; "" names
+  // the bulletin's own path with ".json" added.
+  std::optional<std::string> json;
   // The log to read, a host path as the shell gives it: the drive is not
   // walked, and the run goes on as if the walk had ended at this file.
   std::optional<std::string> log;

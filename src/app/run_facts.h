@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "loganalysis/speed_counters.h"
+#include "ports/clock.h"
+#include "report/log_period.h"
+#include "report/request_summary.h"
+#include "report/totals_screen.h"
+
 namespace trwk {
 
 // A file in the two forms a person may look for it by.
@@ -30,6 +36,17 @@ struct RunFacts {
   std::optional<NamedFile> log;
   int64_t log_bytes = 0;
   int64_t log_lines = 0;
+  // The connections counted and their shares as the totals screen shows
+  // them, once it was shown.
+  std::optional<SpeedCounters> counters;
+  SpeedPercents percents{};
+  // What only the JSON report and the web page tell, gathered when one of
+  // them is asked for, after the screen: the moment of the report, the
+  // period the log's lines cover (none: no stamped line) and the file
+  // requests summed up from DBFreq.log (none: it could not be read back).
+  std::optional<DateTime> reported_at;
+  std::optional<LogPeriod> period;
+  std::optional<RequestSummary> requests;
   // Every file written whole, in the order written.
   std::vector<NamedFile> written;
   // Those of `written` that were rewritten in place (their directories

@@ -48,6 +48,7 @@ inline constexpr uint16_t kMailerLog = 0x0003;    // the mailer's log
 inline constexpr uint16_t kAnsiFile = 0x0004;     // the ANSI report
 inline constexpr uint16_t kPictureFile = 0x0005;  // its PNG picture
 inline constexpr uint16_t kPageFile = 0x0006;     // its web page
+inline constexpr uint16_t kJsonFile = 0x0007;     // the JSON report
 // Offsets: which operation.
 inline constexpr uint16_t kCreate = 0x0010;
 inline constexpr uint16_t kOpenRead = 0x0020;

@@ -39,6 +39,22 @@ class HostFile : public DosFile {
     }
   }
 
+  int ReadAt(int64_t offset, void* data, std::size_t size,
+             std::size_t* got) override {
+    *got = 0;
+    if (fd_ < 0) return dos_error::kInvalidHandle;
+    if (access_ == FileAccess::kWrite) return dos_error::kAccessDenied;
+    for (;;) {
+      const ssize_t n = pread(fd_, data, size, static_cast<off_t>(offset));
+      if (n >= 0) {
+        *got = static_cast<std::size_t>(n);
+        return dos_error::kNone;
+      }
+      if (errno == ESPIPE) return dos_error::kInvalidFunction;
+      if (errno != EINTR) return DosErrorFromErrno(errno);
+    }
+  }
+
   int Write(std::string_view data) override {
     if (fd_ < 0) return dos_error::kInvalidHandle;
     if (access_ == FileAccess::kRead) return dos_error::kAccessDenied;

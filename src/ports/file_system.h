@@ -15,6 +15,7 @@ namespace trwk {
 // DOS error numbers as the run-time error report shows them.
 namespace dos_error {
 inline constexpr int kNone = 0;
+inline constexpr int kInvalidFunction = 1;
 inline constexpr int kFileNotFound = 2;
 inline constexpr int kPathNotFound = 3;
 inline constexpr int kTooManyOpenFiles = 4;
@@ -133,6 +134,19 @@ class DosFile {
 
   // Reads up to `size` bytes at the current position; *got is 0 at the end.
   virtual int Read(void* data, std::size_t size, std::size_t* got) = 0;
+
+  // Reads up to `size` bytes at `offset` from the file's start, the
+  // current position left where it was; *got is 0 past the end. Files that
+  // cannot be read out of order give kInvalidFunction: a reader of a
+  // file's last lines then reads it through instead.
+  virtual int ReadAt(int64_t offset, void* data, std::size_t size,
+                     std::size_t* got) {
+    (void)offset;
+    (void)data;
+    (void)size;
+    *got = 0;
+    return dos_error::kInvalidFunction;
+  }
 
   // Writes all of `data`; a short write gives kWriteError (101).
   virtual int Write(std::string_view data) = 0;

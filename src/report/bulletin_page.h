@@ -2,12 +2,15 @@
 #define TARNOWICK_REPORT_BULLETIN_PAGE_H_
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/text_screen.h"
 #include "ports/clock.h"
 #include "ports/file_system.h"
+#include "report/log_period.h"
+#include "report/request_summary.h"
 
 namespace trwk {
 
@@ -29,6 +32,28 @@ std::string EncodeScreenToHtml(const TextScreen& screen, const DateTime& date);
 // run-time error report.
 void ExportScreenToHtml(const TextScreen& screen, const DateTime& date,
                         FileSystem& files, std::string_view file_name);
+
+// What the bulletin's page tells around the screen, from the run.
+struct PageSurroundings {
+  std::string log;                         // the log read, as DOS names it
+  std::optional<LogPeriod> period;         // none: no line of it has a stamp
+  std::optional<RequestSummary> requests;  // none: not known
+};
+
+// The page of EncodeScreenToHtml made for any window: a viewport, the
+// screen scaled down to the window's width where it is narrower (a phone)
+// and centred where it is wider, and under it a caption (the log, the
+// period its stamps cover, the day of the run) and the tables of the most
+// requested files and of the systems that requested most. The screen's
+// cells are those of EncodeScreenToHtml. Names from the log are code page
+// 437, shown as Unicode, and always as text, never as markup.
+std::string EncodeBulletinPage(const TextScreen& screen, const DateTime& date,
+                               const PageSurroundings& around);
+
+// Writes EncodeBulletinPage as ExportScreenToHtml writes its page.
+void ExportBulletinPage(const TextScreen& screen, const DateTime& date,
+                        const PageSurroundings& around, FileSystem& files,
+                        std::string_view file_name);
 
 }  // namespace trwk
 

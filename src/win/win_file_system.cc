@@ -157,6 +157,30 @@ class WinFile : public DosFile {
     return dos_error::kNone;
   }
 
+  int ReadAt(int64_t offset, void* data, std::size_t size,
+             std::size_t* got) override {
+    *got = 0;
+    if (handle_ == INVALID_HANDLE_VALUE) return dos_error::kInvalidHandle;
+    if (access_ == Access::kWrite) return dos_error::kAccessDenied;
+    if (GetFileType(handle_) != FILE_TYPE_DISK) {
+      return dos_error::kInvalidFunction;
+    }
+    // Read at `offset` and put the position back where it stood.
+    LARGE_INTEGER here{};
+    LARGE_INTEGER zero{};
+    if (!SetFilePointerEx(handle_, zero, &here, FILE_CURRENT)) {
+      return DosErrorFromWindows(GetLastError());
+    }
+    LARGE_INTEGER at{};
+    at.QuadPart = offset;
+    if (!SetFilePointerEx(handle_, at, nullptr, FILE_BEGIN)) {
+      return DosErrorFromWindows(GetLastError());
+    }
+    const int error = Read(data, size, got);
+    SetFilePointerEx(handle_, here, nullptr, FILE_BEGIN);
+    return error;
+  }
+
   int Write(std::string_view data) override {
     if (handle_ == INVALID_HANDLE_VALUE) return dos_error::kInvalidHandle;
     if (access_ == Access::kRead) return dos_error::kAccessDenied;

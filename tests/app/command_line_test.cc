@@ -34,6 +34,7 @@ std::string Outcome(const CommandLine& line) {
   if (line.run.keep_config) text += " keep";
   if (line.run.png) text += " png=" + *line.run.png;
   if (line.run.html) text += " html=" + *line.run.html;
+  if (line.run.json) text += " json=" + *line.run.json;
   if (line.run.log) text += " log=" + *line.run.log;
   if (line.run.verbose) text += " verbose";
   return text;
@@ -71,6 +72,8 @@ TEST(CommandLineTest, ReadsEachForm) {
       {{"--html"}, "run html="},
       {{"--html=node.htm", "--png"}, "run png= html=node.htm"},
       {{"-kdC", "--png", "--html"}, "run drive=C keep png= html="},
+      {{"--json"}, "run json="},
+      {{"--json=www/calls.json", "--html"}, "run html= json=www/calls.json"},
       // Files are host paths, taken as given.
       {{"--png=/tmp/x/abs.png"}, "run png=/tmp/x/abs.png"},
       {{"--log=../fido/DBRIDGE.LOG"}, "run log=../fido/DBRIDGE.LOG"},
@@ -94,6 +97,8 @@ TEST(CommandLineTest, NamesTheBadArgument) {
       {{"--pdf"}, "unknown option '--pdf'"},
       {{"--png="}, "no FILE after '--png='"},
       {{"--html="}, "no FILE after '--html='"},
+      {{"--json="}, "no FILE after '--json='"},
+      {{"--json", "x.json"}, "unexpected argument 'x.json'"},
       {{"--png", "x.png"}, "unexpected argument 'x.png'"},
       {{"--log"}, "option '--log' needs a FILE"},
       {{"--log="}, "no FILE after '--log='"},
@@ -146,9 +151,9 @@ TEST(CommandLineTest, HelpListsTheOptionsAndWhatTheProgramUses) {
   for (std::string_view piece :
        {"Usage: tarnowick [OPTION]...", "  -d, --drive=LETTER  ",
         "  -k, --keep-config  ", "      --png[=FILE]  ",
-        "      --html[=FILE]  ", "      --log=FILE  ", "  -v, --verbose  ",
-        "  -h, --help  ", "  -V, --version  ", "TRWK_DRIVE_<LETTER>",
-        "TRWK.CFG", "DBFreq.log", "TRWK.ANS",
+        "      --html[=FILE]  ", "      --json[=FILE]  ", "      --log=FILE  ",
+        "  -v, --verbose  ", "  -h, --help  ", "  -V, --version  ",
+        "TRWK_DRIVE_<LETTER>", "TRWK.CFG", "DBFreq.log", "TRWK.ANS",
         "Exit status:", "  64   a bad command line", "  255  "}) {
     EXPECT_NE(help.find(piece), std::string::npos) << piece;
   }

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -15,9 +17,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/verbose_report.h"
 #include "dosfs/host_files.h"
 #include "loganalysis/speed_counters.h"
 #include "support/config_record_bytes.h"
+#include "support/freq_log_model.h"
+#include "support/report_schema.h"
 #include "support/screen_cells.h"
 #include "support/screen_text.h"
 #include "support/scripted_terminal.h"
@@ -706,6 +711,178 @@ TEST_F(RunTest, VerboseSaysWhatTheRunDid) {
                 "/DBFreq.log)\n"
                 "tarnowick: wrote D:\\TRWK.ANS (" +
                 work + "/TRWK.ANS)\n");
+}
+
+// The percentages on the totals screen's row 13 and the total on row 7.
+std::array<int64_t, kSpeedCount> PercentsShown(const TextScreen& screen) {
+  constexpr int kPercentColumns[kSpeedCount] = {6, 17, 30, 43, 56, 70};
+  std::array<int64_t, kSpeedCount> percents{};
+  for (int i = 0; i < kSpeedCount; ++i) {
+    percents[i] = std::stoll(CellText(screen, kPercentColumns[i], 13, 3));
+  }
+  return percents;
+}
+int64_t TotalShown(const TextScreen& screen) {
+  const std::string row = RowText(screen, 7);
+  constexpr std::string_view kLabel = "Total Connections: ";
+  return std::stoll(row.substr(row.find(kLabel) + kLabel.size()));
+}
+
+// A call at `speed` from `name` at `address` asking for each of `files`.
+std::string CallAsking(int speed, const std::string& name,
+                       const std::string& address,
+                       const std::vector<std::string>& files) {
+  std::string call =
+      "07/06 10:00:00  Modem reports: CONNECT " + std::to_string(speed) +
+      "\r\n07/06 10:00:05  EMSI: " + name + ", Anytown\r\n07/06 10:00:05  " +
+      address + ", D'Bridge 1.53\r\n";
+  for (const std::string& file : files) {
+    call += "07/06 10:00:20  File(s) requested: " + file + "\r\n";
+  }
+  return call + "07/06 10:01:40  Inbound call complete\r\n";
+}
+
+std::string BusyLog() {
+  const int speeds[] = {300, 1200, 2400, 9600, 14400, 16800};
+  std::string log = "07/06 00:00:01  File(s) requested: BEFORE.ANY.CALL\r\n";
+  for (int i = 0; i < 40; ++i) {
+    std::vector<std::string> files;
+    for (int f = 0; f <= i % 4; ++f) {
+      files.push_back("FILE" + std::to_string((i * 7 + f) % 15) + ".ZIP");
+    }
+    log += CallAsking(speeds[i % 5 + (i % 7 == 0 ? 1 : 0)],
+                      "Board " + std::to_string(i % 13),
+                      "1:234/" + std::to_string(i % 3), files);
+  }
+  return log + "\x1a" + CallAsking(2400, "After The End", "9:9/9", {"NO"});
+}
+
+// The JSON report tells what the screen shows: each count, each percentage
+// and the total; the requests as DBFreq.log has them; the files written,
+// as -v says them.
+TEST_F(RunTest, JsonReportAgreesWithTheScreenAndDBFreqLog) {
+  const struct Case {
+    const char* name;
+    std::string log;
+    const char* first_stamp;
+    const char* last_stamp;
+  } cases[] = {
+      {"small", kLog, "07/05 23:14:58", "07/05 23:22:40"},
+      {"busy, with an end mark", BusyLog(), "07/06 00:00:01", "07/06 10:01:40"},
+      {"hostile names",
+       CallAsking(2400, "<b>\"x\" & 'y'</b>", "1:2/3",
+                  {"<script>alert(1)</script>", "\xc9\xcd\xbb\x01.ZIP"}) +
+           CallAsking(9600, "\xc9\xcd\xbb Box \x1b[1m", "\xb2:1/1",
+                      {"\" onload=\"x"}),
+       "07/06 10:00:00", "07/06 10:01:40"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    tree().Write("node/DB/DBRIDGE.LOG", c.log);
+    tree().Write("work/TRWK.CFG", ConfigBytes(""));
+    RunOptions options;
+    options.keep_config = true;
+    options.drive = 'C';
+    options.json = "";
+    options.verbose = true;
+    RunFacts facts;
+    ASSERT_EQ(Run(options, &facts), 0) << terminal_.trailer();
+    const std::string text = tree().Read("work/TRWK.ANS.json");
+    ASSERT_TRUE(testing::MatchesReportSchema(text));
+    const nlohmann::json json = nlohmann::json::parse(text);
+    const SpeedCounters counts = CountsShown(screen_);
+    const auto percents = PercentsShown(screen_);
+    for (int i = 0; i < kSpeedCount; ++i) {
+      EXPECT_EQ(json["speeds"][i]["count"], counts[i]) << i;
+      EXPECT_EQ(json["speeds"][i]["percent"], percents[i]) << i;
+    }
+    EXPECT_EQ(json["total"], TotalShown(screen_));
+    EXPECT_EQ(json["requests"],
+              testing::ModelRequests(tree().Read("work/DBFreq.log")));
+    EXPECT_EQ(json["log"]["first_stamp"], c.first_stamp);
+    EXPECT_EQ(json["log"]["last_stamp"], c.last_stamp);
+    EXPECT_EQ(json["log"]["bytes"], facts.log_bytes);
+    EXPECT_EQ(json["log"]["lines"], facts.log_lines);
+    // -v and the report tell the same files.
+    ASSERT_EQ(json["written"].size(), facts.written.size());
+    for (std::size_t i = 0; i < facts.written.size(); ++i) {
+      EXPECT_EQ(json["written"][i]["dos_path"], facts.written[i].dos);
+      EXPECT_EQ(json["written"][i]["host_path"], facts.written[i].host);
+    }
+    EXPECT_EQ(facts.written.back().dos, "D:\\TRWK.ANS.json");
+    EXPECT_EQ(errors_.str(), VerboseReport(facts));
+  }
+}
+
+// The page and the JSON report tell the same requests and period.
+TEST_F(RunTest, PageTellsWhatTheJsonReportTells) {
+  tree().Write("node/DB/DBRIDGE.LOG", BusyLog());
+  tree().Write("work/TRWK.CFG", ConfigBytes(""));
+  RunOptions options;
+  options.keep_config = true;
+  options.drive = 'C';
+  options.json = "";
+  options.html = "";
+  ASSERT_EQ(Run(options), 0) << terminal_.trailer();
+  const std::string page = tree().Read("work/TRWK.ANS.html");
+  const std::string text = tree().Read("work/TRWK.ANS.json");
+  ASSERT_TRUE(testing::MatchesReportSchema(text));
+  const nlohmann::json json = nlohmann::json::parse(text);
+  EXPECT_NE(page.find("<p>Log C:\\DB\\DBRIDGE.LOG, lines stamped 07/06 "
+                      "00:00:01 to 07/06 10:01:40; report of 1993-07-06.</p>"),
+            std::string::npos);
+  std::size_t at = page.find("Most requested files");
+  for (const auto& file : json["requests"]["files"]) {
+    at = page.find("<tr><td>" + file["name"].get<std::string>() +
+                       "</td><td class=\"n\">" +
+                       std::to_string(file["count"].get<int64_t>()) + "<",
+                   at);
+    EXPECT_NE(at, std::string::npos) << file;
+  }
+  for (const auto& system : json["requests"]["systems"]) {
+    at = page.find("<tr><td>" + system["name"].get<std::string>() +
+                       "</td><td>" + system["address"].get<std::string>() +
+                       "</td><td class=\"n\">" +
+                       std::to_string(system["count"].get<int64_t>()) + "<",
+                   at);
+    EXPECT_NE(at, std::string::npos) << system;
+  }
+  EXPECT_EQ(json["written"].size(), 4u);
+  EXPECT_EQ(json["written"][2]["dos_path"], "D:\\TRWK.ANS.html");
+}
+
+// A JSON report that cannot be written ends the run with the run-time error
+// report at its own place and the plain line; the bulletin and the page
+// asked for with it are written all the same.
+TEST_F(RunTest, JsonReportThatCannotBeWrittenIsReported) {
+  const struct Case {
+    const char* name;
+    const char* file;
+    const char* line;
+  } cases[] = {
+      {"no such directory", "NOWHERE/X.JSN",
+       "tarnowick: can't write D:\\NOWHERE\\X.JSN"},
+      {"on no drive", "/nowhere/x.json",
+       "tarnowick: can't write /nowhere/x.json: no mapped drive holds it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    tree().Write("node/DB/DBRIDGE.LOG", kLog);
+    tree().Write("work/TRWK.CFG", ConfigBytes(""));
+    RunOptions options;
+    options.keep_config = true;
+    options.drive = 'C';
+    options.json = c.file;
+    options.html = "";
+    EXPECT_EQ(Run(options), 3);
+    EXPECT_EQ(terminal_.trailer(), "Runtime error 003 at 0007:0010.\r\n");
+    EXPECT_TRUE(errors_.str().starts_with(c.line)) << errors_.str();
+    EXPECT_FALSE(tree().Read("work/TRWK.ANS").empty());
+    EXPECT_NE(tree().Read("work/TRWK.ANS.html").find("<pre>"),
+              std::string::npos);
+  }
 }
 
 }  // namespace

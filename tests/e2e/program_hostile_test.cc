@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +25,8 @@
 #include "e2e/faults/child_run.h"
 #include "e2e/program_setup.h"
 #include "e2e/pty_session.h"
+#include "support/freq_log_model.h"
+#include "support/report_schema.h"
 
 namespace trwk::e2e {
 namespace {
@@ -148,6 +151,97 @@ TEST_P(HostileLogTest, IsReadByTheLineRules) {
   if (c.exit_code == 0) {
     const Counts counts = CountsOnReport(node.Read("MAIL/TRWK.ANS"));
     EXPECT_EQ(counts, c.counts) << Describe(counts);
+  }
+  ExpectSmall(outcome);
+}
+
+// The percentages on row 13 of the exported report, and the total on row 7.
+constexpr std::array<int, 6> kPercentColumns = {6, 17, 30, 43, 56, 70};
+
+Counts PercentsOnReport(const std::string& ansi) {
+  const std::vector<std::string> rows = AnsiRows(ansi);
+  Counts percents;
+  for (std::size_t i = 0; i < percents.size(); ++i) {
+    const std::string text = RowText(rows, 13, kPercentColumns[i], 3);
+    percents[i] = std::stol(text);
+  }
+  return percents;
+}
+
+long TotalOnReport(const std::string& ansi) {
+  const std::string row = RowText(AnsiRows(ansi), 7, 1, 80);
+  constexpr std::string_view kLabel = "Total Connections: ";
+  return std::stol(row.substr(row.find(kLabel) + kLabel.size()));
+}
+
+// A name from the log as the page must write it: Unicode, with the five
+// characters of markup as references.
+std::string AsPageText(const std::string& unicode) {
+  std::string text;
+  for (const char ch : unicode) {
+    switch (ch) {
+      case '&':
+        text += "&amp;";
+        break;
+      case '<':
+        text += "&lt;";
+        break;
+      case '>':
+        text += "&gt;";
+        break;
+      case '"':
+        text += "&quot;";
+        break;
+      case '\'':
+        text += "&#39;";
+        break;
+      default:
+        text += ch;
+    }
+  }
+  return text;
+}
+
+// The same logs with the JSON report and the page asked for: the report
+// tells the screen's counts, percentages and total and the requests of
+// DBFreq.log, in the schema's form; the page shows the names as text.
+TEST_P(HostileLogTest, JsonReportAndPageTellWhatTheScreenShows) {
+  const LogCase& c = GetParam();
+  TempDir node;
+  StoreSettings(node);
+  node.Write("DB/DBRIDGE.LOG", c.log());
+  ChildRun run = RunOn(node);
+  run.args = {"--json", "--html"};
+  const ChildOutcome outcome = RunChild(run);
+  EXPECT_EQ(outcome.status.Describe(), Ended(c.exit_code)) << Describe(outcome);
+  if (c.exit_code != 0) {
+    EXPECT_FALSE(node.Exists("MAIL/TRWK.ANS.json"));
+    return;
+  }
+  const std::string text = node.Read("MAIL/TRWK.ANS.json");
+  ASSERT_TRUE(testing::MatchesReportSchema(text));
+  const nlohmann::json json = nlohmann::json::parse(text);
+  const std::string ansi = node.Read("MAIL/TRWK.ANS");
+  const Counts counts = CountsOnReport(ansi);
+  const Counts percents = PercentsOnReport(ansi);
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    EXPECT_EQ(json["speeds"][i]["count"], counts[i]) << kSpeeds[i];
+    EXPECT_EQ(json["speeds"][i]["percent"], percents[i]) << kSpeeds[i];
+  }
+  EXPECT_EQ(json["total"], TotalOnReport(ansi));
+  EXPECT_EQ(json["requests"],
+            testing::ModelRequests(node.Read("MAIL/DBFreq.log")));
+  const std::string page = node.Read("MAIL/TRWK.ANS.html");
+  for (const auto& file : json["requests"]["files"]) {
+    EXPECT_NE(page.find("<tr><td>" + AsPageText(file["name"]) + "</td>"),
+              std::string::npos)
+        << file;
+  }
+  for (const auto& system : json["requests"]["systems"]) {
+    EXPECT_NE(page.find("<tr><td>" + AsPageText(system["name"]) + "</td><td>" +
+                        AsPageText(system["address"]) + "</td>"),
+              std::string::npos)
+        << system;
   }
   ExpectSmall(outcome);
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "e2e/pty_session.h"
 #include "e2e/run_steps.h"
 #include "support/png_pixels.h"
+#include "support/report_schema.h"
 
 namespace trwk::e2e {
 namespace {
@@ -133,6 +135,41 @@ TEST(ProgramOutputsTest, FilesAreNamedAsTheShellNamesThem) {
   EXPECT_TRUE(result.err.ends_with("tarnowick: wrote " + dos + " (" +
                                    elsewhere.Path("page.html") + ")\n"))
       << result.err;
+}
+
+// The JSON report beside the bulletin, after the page: what the golden
+// log holds, the files -v names, the page's caption telling the same period.
+TEST(ProgramOutputsTest, JsonReportBesideTheBulletin) {
+  TempDir node;
+  const UnattendedResult result = RunNightly(node, {"--html", "--json", "-v"});
+  ASSERT_EQ(result.status, ExitStatus::Code(0)) << result.err;
+  const std::string text = node.Read("BBS/BULLETIN.ANS.json");
+  ASSERT_TRUE(testing::MatchesReportSchema(text));
+  const nlohmann::json json = nlohmann::json::parse(text);
+  EXPECT_TRUE(
+      json["run"]["date"].get<std::string>().starts_with("1993-07-06T09:30:"))
+      << json["run"]["date"];
+  EXPECT_EQ(json["log"]["dos_path"], "C:\\DB\\DBRIDGE.LOG");
+  EXPECT_EQ(json["log"]["bytes"], 1428);
+  EXPECT_EQ(json["log"]["lines"], 29);
+  // The end-of-file mark before the log's last line ends it there.
+  EXPECT_EQ(json["log"]["first_stamp"], "07/05 00:00:00");
+  EXPECT_EQ(json["log"]["last_stamp"], "07/05 09:00:00");
+  int64_t sum = 0;
+  for (const auto& speed : json["speeds"]) sum += speed["count"].get<int64_t>();
+  EXPECT_EQ(json["total"], sum);
+  EXPECT_GT(sum, 0);
+  EXPECT_EQ(json["requests"]["records"], 5);
+  std::string verbose;
+  for (const auto& file : json["written"]) {
+    verbose += "tarnowick: wrote " + file["dos_path"].get<std::string>() +
+               " (" + file["host_path"].get<std::string>() + ")\n";
+  }
+  EXPECT_TRUE(result.err.ends_with(verbose)) << result.err;
+  EXPECT_EQ(json["written"].back()["dos_path"], "C:\\BBS\\BULLETIN.ANS.json");
+  EXPECT_NE(node.Read("BBS/BULLETIN.ANS.html")
+                .find("lines stamped 07/05 00:00:00 to 07/05 09:00:00"),
+            std::string::npos);
 }
 
 // The picture library, and the graphics libraries under it, are loaded

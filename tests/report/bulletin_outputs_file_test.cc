@@ -68,6 +68,18 @@ TEST(ExportAnsiToPngTest, WritesWhatThePainterDrewOfTheBulletinBytes) {
   EXPECT_EQ(files.open_files(), 0);
 }
 
+TEST(ExportBulletinPageTest, WritesThePageAroundTheScreen) {
+  MemoryFileSystem files("C:\\MAIL");
+  const TextScreen screen = testing::SampleReportScreen();
+  const PageSurroundings around = {
+      "C:\\DB\\DBRIDGE.LOG", LogPeriod{"07/05 00:00:00", "07/05 01:00:00"},
+      RequestSummary{1, {{"FILES", 1}}, {}}};
+  ExportBulletinPage(screen, kRunDate, around, files, "TRWK.ANS.html");
+  EXPECT_EQ(files.Contents("C:\\MAIL\\TRWK.ANS.html"),
+            EncodeBulletinPage(screen, kRunDate, around));
+  EXPECT_EQ(files.open_files(), 0);
+}
+
 TEST(ExportScreenToHtmlTest, WritesThePageOfTheScreen) {
   MemoryFileSystem files("C:\\MAIL");
   const TextScreen screen = testing::SampleReportScreen();
@@ -93,6 +105,13 @@ const WholeFileOutput kReportOutputs[] = {
     {"Page", "C:\\BBS\\TRWK.HTM", "0006", true,
      [](MemoryFileSystem& files, std::string_view path) {
        ExportScreenToHtml(testing::SampleReportScreen(), kRunDate, files, path);
+     }},
+    {"PageAroundTheScreen", "C:\\BBS\\TRWK.HTM", "0006", true,
+     [](MemoryFileSystem& files, std::string_view path) {
+       ExportBulletinPage(
+           testing::SampleReportScreen(), kRunDate,
+           {"C:\\DB\\DBRIDGE.LOG", std::nullopt, RequestSummary{}}, files,
+           path);
      }},
 };
 

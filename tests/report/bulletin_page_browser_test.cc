@@ -34,13 +34,18 @@ struct BrowserView {
   std::vector<std::string> copied_rows;
   std::vector<std::string> rows;
   std::vector<std::vector<std::string>> colours;  // per cell: fg/bg/anim/fg2
+  int scroll_width = -1;                          // of the whole page
+  int view_width = -1;                            // of the viewport
 };
 
+// `width`: as a phone that wide shows the page; 0: in a wide window.
 bool ReadInBrowser(const std::filesystem::path& page,
-                   const std::filesystem::path& shot, BrowserView* view) {
-  const std::string command = "python3 '" + testing::ReportTestDir().string() +
-                              "/page_in_browser.py' '" + page.string() + "' '" +
-                              shot.string() + "'";
+                   const std::filesystem::path& shot, BrowserView* view,
+                   int width = 0) {
+  const std::string command =
+      "python3 '" + testing::ReportTestDir().string() +
+      "/page_in_browser.py' '" + page.string() + "' '" + shot.string() + "'" +
+      (width > 0 ? " " + std::to_string(width) : std::string());
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return false;
   std::string output;
@@ -58,6 +63,11 @@ bool ReadInBrowser(const std::filesystem::path& page,
     if (key == "TITLE") view->title = rest;
     if (key == "SCRIPTS") view->scripts = std::stoi(rest);
     if (key == "RUNNING") view->running_animations = std::stoi(rest);
+    if (key == "WIDTH") {
+      const std::size_t gap = rest.find(' ');
+      view->scroll_width = std::stoi(rest.substr(0, gap));
+      view->view_width = std::stoi(rest.substr(gap + 1));
+    }
     if (key == "COPY") view->copied_rows.push_back(rest);
     if (key == "ROW") view->rows.push_back(rest);
     if (key == "COLOURS") {
@@ -94,6 +104,34 @@ std::string ExpectedColours(uint8_t attr) {
          (blink ? "none" : fg);
 }
 
+// The browser shows every cell of `screen` with its glyph and colours, and
+// copies the rows as they are.
+void ExpectCellsOf(const BrowserView& view, const TextScreen& screen) {
+  ASSERT_EQ(view.rows.size(), static_cast<std::size_t>(kScreenRows));
+  ASSERT_EQ(view.copied_rows.size(), static_cast<std::size_t>(kScreenRows));
+  ASSERT_EQ(view.colours.size(), static_cast<std::size_t>(kScreenRows));
+  int blinking = 0;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    EXPECT_EQ(view.rows[row - 1], RowOf(screen, row)) << "row " << row;
+    EXPECT_EQ(view.copied_rows[row - 1], RowOf(screen, row)) << "row " << row;
+    ASSERT_EQ(view.colours[row - 1].size(),
+              static_cast<std::size_t>(kScreenColumns))
+        << "row " << row;
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const uint8_t attr = screen.At(column, row).attr;
+      blinking += (attr & 0x80) != 0;
+      ASSERT_EQ(view.colours[row - 1][column - 1], ExpectedColours(attr))
+          << "at " << column << "," << row << ", attribute " << int{attr};
+    }
+  }
+  // Each run of blinking cells is one span with its own animation.
+  if (blinking > 0) {
+    EXPECT_GT(view.running_animations, 0);
+  } else {
+    EXPECT_EQ(view.running_animations, 0);
+  }
+}
+
 TEST(BulletinPageBrowserTest, ChromiumShowsTheScreenCellByCell) {
   if (!Installed("chromium") || !Installed("chromedriver")) {
     GTEST_SKIP() << "headless Chromium (chromium, chromium-driver) is not "
@@ -120,29 +158,46 @@ TEST(BulletinPageBrowserTest, ChromiumShowsTheScreenCellByCell) {
               "1993-07-06");
     EXPECT_EQ(view.scripts, 0);
     EXPECT_TRUE(std::filesystem::file_size(shot) > 0);
-    ASSERT_EQ(view.rows.size(), static_cast<std::size_t>(kScreenRows));
-    ASSERT_EQ(view.copied_rows.size(), static_cast<std::size_t>(kScreenRows));
-    ASSERT_EQ(view.colours.size(), static_cast<std::size_t>(kScreenRows));
-    int blinking = 0;
-    for (int row = 1; row <= kScreenRows; ++row) {
-      EXPECT_EQ(view.rows[row - 1], RowOf(screen, row)) << "row " << row;
-      EXPECT_EQ(view.copied_rows[row - 1], RowOf(screen, row)) << "row " << row;
-      ASSERT_EQ(view.colours[row - 1].size(),
-                static_cast<std::size_t>(kScreenColumns))
-          << "row " << row;
-      for (int column = 1; column <= kScreenColumns; ++column) {
-        const uint8_t attr = screen.At(column, row).attr;
-        blinking += (attr & 0x80) != 0;
-        ASSERT_EQ(view.colours[row - 1][column - 1], ExpectedColours(attr))
-            << "at " << column << "," << row << ", attribute " << int{attr};
-      }
+    ExpectCellsOf(view, screen);
+  }
+}
+
+// The page around the screen on a phone 420 pixels wide: the screen
+// scaled to the width, no sideways scroll even with long names in the
+// tables, the cells as they are; on a wide window the same cells.
+TEST(BulletinPageBrowserTest, ChromiumFitsThePageToAPhone) {
+  if (!Installed("chromium") || !Installed("chromedriver")) {
+    GTEST_SKIP() << "headless Chromium (chromium, chromium-driver) is not "
+                    "installed; make deps installs it";
+  }
+  const std::filesystem::path artefacts =
+      std::filesystem::path(TRWK_BUILD_DIR) / "artefacts";
+  std::filesystem::create_directories(artefacts);
+  const testing::TempTree tree;
+  const std::string long_name(60, 'W');
+  const PageSurroundings around = {
+      "C:\\MAIL\\LOGS\\DBRIDGE.LOG",
+      LogPeriod{"07/05 00:00:00", "07/11 23:22:34"},
+      RequestSummary{
+          3,
+          {{long_name + ".ZIP", 2}, {"<script>alert(1)</script>", 1}},
+          {{"\" onload=\"x", "1:234/5", 2}, {"\xc9\xcd\xbb Box", "2:3/4", 1}}}};
+  const TextScreen screen = testing::SampleReportScreen();
+  tree.Write("page.html", EncodeBulletinPage(screen, kRunDate, around));
+  for (const int width : {420, 0}) {
+    SCOPED_TRACE(width);
+    BrowserView view;
+    ASSERT_TRUE(ReadInBrowser(
+        tree.Path("page.html"),
+        artefacts / ("bulletin_page_width_" + std::to_string(width) + ".png"),
+        &view, width));
+    if (width > 0) {
+      EXPECT_EQ(view.view_width, width);
     }
-    // Each run of blinking cells is one span with its own animation.
-    if (blinking > 0) {
-      EXPECT_GT(view.running_animations, 0);
-    } else {
-      EXPECT_EQ(view.running_animations, 0);
-    }
+    EXPECT_GT(view.view_width, 0);
+    EXPECT_LE(view.scroll_width, view.view_width) << "a sideways scroll";
+    EXPECT_EQ(view.scripts, 0);
+    ExpectCellsOf(view, screen);
   }
 }
 

@@ -4,12 +4,16 @@ what the browser made of its <pre>: the title, the text a reader copies,
 and every cell's computed colours and blink, row by row. Saves a picture of
 the <pre> as the browser drew it.
 
-    page_in_browser.py PAGE.html SHOT.png
+    page_in_browser.py PAGE.html SHOT.png [WIDTH]
+
+With WIDTH, the page is shown as a phone of that width in CSS pixels
+shows it (its viewport, its touch screen), else in a window of 1024x768.
 
 Output, one item a line:
     TITLE <document title>
     SCRIPTS <number of script elements>
     RUNNING <number of running animations>
+    WIDTH <the page's scroll width> <the viewport's width>
     COPY <row of the text a selection of the whole <pre> copies>   (x rows)
     ROW <text of the row's cells>                                   (x rows)
     COLOURS <fg>/<bg>/<animation>/<fg half a blink later>;...       (x rows)
@@ -64,8 +68,10 @@ const readAt = (ms) => {
 };
 const start = readAt(0);
 const half = readAt(600);
+const root = document.documentElement;
 return {title: document.title, scripts: document.scripts.length,
-        running: running, copied: copied, start: start, half: half};
+        running: running, copied: copied, start: start, half: half,
+        scroll_width: root.scrollWidth, view_width: root.clientWidth};
 """
 
 
@@ -95,6 +101,12 @@ def css_colour(text):
 
 def main():
     page, shot = os.path.abspath(sys.argv[1]), sys.argv[2]
+    width = int(sys.argv[3]) if len(sys.argv) > 3 else 0
+    chrome_options = {}
+    if width:
+        chrome_options["mobileEmulation"] = {
+            "deviceMetrics": {"width": width, "height": 900,
+                              "pixelRatio": 1.0, "touch": True}}
     chromium = shutil.which("chromium") or shutil.which("chromium-browser")
     driver_path = shutil.which("chromedriver")
     port = free_port()
@@ -112,9 +124,9 @@ def main():
                 pass
             time.sleep(0.1)
         session = call(base, "POST", "/session", {"capabilities": {
-            "alwaysMatch": {"goog:chromeOptions": {
-                "binary": chromium,
-                "args": CHROMIUM_FLAGS + ["--user-data-dir=" + profile]}}}})
+            "alwaysMatch": {"goog:chromeOptions": dict(
+                chrome_options, binary=chromium,
+                args=CHROMIUM_FLAGS + ["--user-data-dir=" + profile])}}})
         sid = "/session/" + session["sessionId"]
         try:
             call(base, "POST", sid + "/url", {"url": "file://" + page})
@@ -137,6 +149,7 @@ def main():
     out.write("TITLE %s\n" % got["title"])
     out.write("SCRIPTS %d\n" % got["scripts"])
     out.write("RUNNING %d\n" % got["running"])
+    out.write("WIDTH %d %d\n" % (got["scroll_width"], got["view_width"]))
     for row in got["copied"].split("\n"):
         out.write("COPY %s\n" % row)
     for row, half_row in zip(got["start"], got["half"]):

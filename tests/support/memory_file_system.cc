@@ -76,6 +76,14 @@ class MemoryFileSystem::MemoryFile : public DosFile {
     return 0;
   }
 
+  int ReadAt(int64_t offset, void* data, std::size_t size,
+             std::size_t* got) override {
+    const auto at = static_cast<std::size_t>(offset);
+    *got = at < data_.size() ? std::min(size, data_.size() - at) : 0;
+    if (*got > 0) std::memcpy(data, data_.data() + at, *got);
+    return 0;
+  }
+
   int Write(std::string_view data) override {
     if (const int error = fs_.TakeFailure(Op::kWrite)) {
       failed_ = true;
