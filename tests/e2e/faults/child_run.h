@@ -59,7 +59,6 @@ struct ChildRun {
   bool measure_memory = false;
   Output output = Output::kPipe;
   std::chrono::milliseconds timeout{60000};
-  std::vector<std::string> args;  // the program's arguments
 };
 
 struct ChildOutcome {
