@@ -16,11 +16,11 @@ target_link_libraries(trwk_test_support PUBLIC trwk_app trwk_tty trwk_dosfs trwk
 
 # Tests the emulator cannot run: the clock test starts the test program
 # again under faketime, whose library is the build machine's; qemu-user
-# keeps the last real-time signal for itself, so SIGRTMAX (the last of the
-# deadly signals' cases) never reaches the program.
+# keeps the last real-time signal for itself, so SIGRTMAX never reaches
+# the program.
 set(TRWK_CROSS_SKIPPED_TESTS
     SystemClockTest.FaketimeSetsTheMoment
-    Signals/DeadlySignalTest.GoesThroughTheHookThenEndsTheProcess/13)
+    Signals/DeadlySignalTest.GoesThroughTheHookThenEndsTheProcess/RTMAX)
 list(JOIN TRWK_CROSS_SKIPPED_TESTS ":" skipped)
 
 function(trwk_cross_tests name)

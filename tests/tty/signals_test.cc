@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <string>
 
 #include "ports/break_flag.h"
@@ -68,6 +69,14 @@ std::string Seen(std::initializer_list<int> signals) {
   return seen;
 }
 
+// The signal's short name ("TERM", "RTMAX"), to name each case by.
+std::string SignalName(int signal) {
+  if (signal == SIGRTMIN) return "RTMIN";
+  if (signal == SIGRTMAX) return "RTMAX";
+  const char* name = sigabbrev_np(signal);
+  return name != nullptr ? name : "SIG" + std::to_string(signal);
+}
+
 class DeadlySignalTest : public ::testing::TestWithParam<int> {};
 
 // Each signal that ends the process goes through the hook once, then ends
@@ -82,7 +91,10 @@ INSTANTIATE_TEST_SUITE_P(Signals, DeadlySignalTest,
                          ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
                                            SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
                                            SIGVTALRM, SIGPROF, SIGSYS, SIGPWR,
-                                           SIGRTMIN, SIGRTMAX));
+                                           SIGRTMIN, SIGRTMAX),
+                         [](const ::testing::TestParamInfo<int>& c) {
+                           return SignalName(c.param);
+                         });
 
 // A second deadly signal while the first is handled waits: the hook's work
 // for the first is done whole, and the process ends by the first.
