@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs Tarnowick on the bundled sample node in a fresh working directory,
-# with the bulletin's picture and web page.
+# with the bulletin's picture, its web page and the JSON report.
 #
 #   drive C: is the sample node (examples/node), read only as a drive;
 #   drive D: is the working directory out/demo, where TRWK.CFG, DBFreq.log,
-#   TRWK.ANS, TRWK.ANS.png and TRWK.ANS.html are left.
+#   TRWK.ANS, TRWK.ANS.png, TRWK.ANS.html and TRWK.ANS.json are left.
 set -euo pipefail
 bin=$(realpath "${1:-build/tarnowick}")
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,10 +25,10 @@ question type C and Enter.
 Starting in 3 seconds...
 MSG
   sleep 3
-  "$bin" --png --html || status=$?
+  "$bin" --png --html --json || status=$?
 else
   # No terminal: the same answers from the command line.
-  "$bin" --keep-config --drive=C --png --html </dev/null || status=$?
+  "$bin" --keep-config --drive=C --png --html --json </dev/null || status=$?
 fi
 
 echo
