@@ -35,10 +35,13 @@ TEST_CONFIG = -DTRWK_TESTS=ON -DTRWK_WERROR=ON
         clean windows test-windows arm64 test-arm64 package-arm64
 
 # Installs those of the named packages that are missing, as root; with all
-# of them there it does nothing, so the builds run as any user.
+# of them there it does nothing, so the builds run as any user. A package
+# installed for two architectures (amd64 and arm64) is asked for by the
+# machine's own: its name alone is ambiguous to dpkg then.
 define install_missing
-	@missing=""; for p in $(1); do \
-	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	@missing=""; native=$$(dpkg --print-architecture); for p in $(1); do \
+	  dpkg -s $$p >/dev/null 2>&1 || dpkg -s $$p:$$native >/dev/null 2>&1 || \
+	    missing="$$missing $$p"; done; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
 	  if [ "$$(id -u)" != 0 ]; then \
