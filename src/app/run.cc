@@ -297,8 +297,10 @@ void Sequence(Host& host, WindowKit& kit, std::string_view start_directory,
       options.log ? NamedLog(host.files, *options.log)
                   : SearchDirectory(host.files, search,
                                     [&console] { console.CheckBreak(); });
-  for (const std::string& met : log.met) {
-    facts.logs_met.push_back(Named(host.files, met, start_directory));
+  for (std::size_t i = 0; i < log.met.size(); ++i) {
+    NamedFile met = Named(host.files, log.met[i], start_directory);
+    if (i < log.met_host.size()) met.host = log.met_host[i];
+    facts.logs_met.push_back(std::move(met));
   }
   if (log.found()) {
     RefuseFileClashes(

@@ -82,6 +82,12 @@ class HostFile : public DosFile {
     return dos_error::kNone;
   }
 
+  // A file written where it stands (rewritten in place) replaces nothing:
+  // it goes on being written as it is.
+  int FinishReplace() override {
+    return fd_ < 0 ? dos_error::kInvalidHandle : dos_error::kNone;
+  }
+
   int HostHandle() const override { return fd_; }
 
  protected:
@@ -94,13 +100,15 @@ class HostFile : public DosFile {
 
 class ReplacingFile : public HostFile {
  public:
-  ReplacingFile(int fd, std::string temp_path, std::string target_path)
+  ReplacingFile(int fd, HeldDirectory dir, std::string temp_name,
+                std::string target_name)
       : HostFile(fd, FileAccess::kReadWrite),
-        temp_path_(std::move(temp_path)),
-        target_path_(std::move(target_path)) {}
+        dir_(std::move(dir)),
+        temp_name_(std::move(temp_name)),
+        target_name_(std::move(target_name)) {}
   ~ReplacingFile() override {
-    if (closing_.joinable()) closing_.join();
-    if (!temp_path_.empty()) RemoveTemporaryFile(temp_path_);
+    if (replacing_.joinable()) replacing_.join();
+    if (!temp_name_.empty()) RemoveTemporaryFile(dir_.fd(), temp_name_);
   }
 
   int Write(std::string_view data) override {
@@ -113,43 +121,67 @@ class ReplacingFile : public HostFile {
 
   int Close() override {
     if (fd() < 0) return dos_error::kInvalidHandle;
-    int error = failure_;
-    // A full disk can show only when the data is written out, so the data
-    // must be on the disk before it may replace the old file.
-    if (error == dos_error::kNone && fdatasync(fd()) != 0) {
-      error = DosErrorFromErrno(errno);
-    }
+    if (temp_name_.empty()) return HostFile::Close();  // replaced already
+    int error = Settle();
     const int close_error = HostFile::Close();
     if (error == dos_error::kNone) error = close_error;
-    if (error == dos_error::kNone) {
-      error = DosErrorFromErrno(RenameTemporaryFile(temp_path_, target_path_));
-    }
-    if (error != dos_error::kNone) RemoveTemporaryFile(temp_path_);
-    temp_path_.clear();  // the target now, or gone
+    if (error == dos_error::kNone) error = Rename();
+    if (error != dos_error::kNone) RemoveTemporaryFile(dir_.fd(), temp_name_);
+    temp_name_.clear();  // the target now, or gone
     return error;
   }
 
-  // The sync, the close and the rename on a thread of their own. It takes
-  // signals as the main thread does: one that ends the process there
-  // settles the files as anywhere (the temporary file is recorded, and
-  // the rename holds signals off as it does on the main thread).
-  void BeginClose() override {
-    if (fd() < 0 || closing_.joinable()) return;
-    closing_ = std::thread([this] { close_result_ = Close(); });
+  // The sync and the rename on a thread of their own. It takes signals as
+  // the main thread does: one that ends the process there settles the
+  // files as anywhere (the temporary file is recorded, and the rename
+  // holds signals off as it does on the main thread).
+  void BeginReplace() override {
+    if (fd() < 0 || temp_name_.empty() || replacing_.joinable()) return;
+    replacing_ = std::thread([this] { replace_result_ = Replace(); });
   }
 
-  int FinishClose() override {
-    if (!closing_.joinable()) return Close();
-    closing_.join();
-    return close_result_;
+  int FinishReplace() override {
+    if (!replacing_.joinable()) return Replace();
+    replacing_.join();
+    return replace_result_;
   }
 
  private:
-  std::string temp_path_;  // empty once renamed or removed
-  std::string target_path_;
+  // What was written is whole and on the disk: a full disk can show only
+  // when the data is written out, so the data must be on the disk before
+  // it may replace the old file.
+  int Settle() {
+    if (failure_ != dos_error::kNone) return failure_;
+    if (fdatasync(fd()) != 0) return DosErrorFromErrno(errno);
+    return dos_error::kNone;
+  }
+
+  int Rename() {
+    return DosErrorFromErrno(
+        RenameTemporaryFile(dir_.fd(), temp_name_, target_name_));
+  }
+
+  // The old file replaced, the file kept open for more at its end.
+  int Replace() {
+    if (fd() < 0) return dos_error::kInvalidHandle;
+    if (temp_name_.empty()) return dos_error::kNone;
+    int error = Settle();
+    if (error == dos_error::kNone) error = Rename();
+    if (error != dos_error::kNone) {
+      RemoveTemporaryFile(dir_.fd(), temp_name_);
+      HostFile::Close();
+    }
+    temp_name_.clear();
+    dir_ = HeldDirectory();  // nothing more is done in it
+    return error;
+  }
+
+  HeldDirectory dir_;
+  std::string temp_name_;  // empty once renamed or removed
+  std::string target_name_;
   int failure_ = dos_error::kNone;
-  std::thread closing_;  // the Close that BeginClose started
-  int close_result_ = dos_error::kNone;
+  std::thread replacing_;  // the Replace that BeginReplace started
+  int replace_result_ = dos_error::kNone;
 };
 
 }  // namespace
@@ -158,10 +190,11 @@ std::unique_ptr<DosFile> MakeHostFile(int fd, FileAccess access) {
   return std::make_unique<HostFile>(fd, access);
 }
 
-std::unique_ptr<DosFile> MakeReplacingFile(int fd, std::string temp_path,
-                                           std::string target_path) {
-  return std::make_unique<ReplacingFile>(fd, std::move(temp_path),
-                                         std::move(target_path));
+std::unique_ptr<DosFile> MakeReplacingFile(int fd, HeldDirectory dir,
+                                           std::string temp_name,
+                                           std::string target_name) {
+  return std::make_unique<ReplacingFile>(
+      fd, std::move(dir), std::move(temp_name), std::move(target_name));
 }
 
 }  // namespace trwk

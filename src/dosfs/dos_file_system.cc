@@ -1,5 +1,6 @@
 #include "dosfs/dos_file_system.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +15,9 @@
 #include "dosfs/dos_open.h"
 #include "dosfs/dos_resolve.h"
 #include "dosfs/failure_words.h"
+#include "dosfs/held_directory.h"
 #include "dosfs/host_files.h"
+#include "dosfs/host_path.h"
 
 namespace trwk {
 
@@ -46,9 +49,13 @@ class ListingSearch : public DirSearch {
       const uint8_t attr = listing_->Attributes(i);
       if ((attr & kMaskedBits & ~mask_) != 0) continue;
       entry->name.assign(name);
-      // A DOS name that does not spell the host name again has lost it.
+      // A DOS name that does not spell the host name again has lost it;
+      // one with kNoDosForm in it may stand for others as well (a name
+      // spelt with ■ itself among them).
       if (name.data() != host_name.data() &&
-          HostNameFromDos(name) != host_name) {
+          (HostNameFromDos(name) != host_name ||
+           name.find(static_cast<char>(kNoDosForm)) !=
+               std::string_view::npos)) {
         entry->host_name.assign(host_name);
       } else {
         entry->host_name.clear();
@@ -90,7 +97,7 @@ std::string FollowKey(const HostPlace& place, std::size_t count) {
 
 HostFileSystem::HostFileSystem(const DriveRoots& roots,
                                const std::string& host_current_dir)
-    : drives_(roots, host_current_dir) {}
+    : drives_(roots, host_current_dir), host_current_dir_(host_current_dir) {}
 
 std::string HostFileSystem::CurrentDirectory() {
   return drives_.CurrentDirectoryText();
@@ -188,29 +195,71 @@ int HostFileSystem::List(const HostPlace& place,
 }
 
 int HostFileSystem::LocateFile(std::string_view path, bool followed,
-                               HostPlace* place, std::string_view* name) const {
+                               LinkRule rule, HeldFile* file,
+                               bool* missing) const {
+  if (const auto given = given_.find(std::string(path));
+      given != given_.end()) {
+    if (given->second.empty()) {
+      NoteFailureWords(dos_error::kPathNotFound,
+                       NamesakeWords(HostNameFromDos(path)));
+      return dos_error::kPathNotFound;
+    }
+    return LocateHostFile(given->second, rule, file, missing);
+  }
   DosPathText text = SplitDosPath(path);
   // A path ending in a separator, or only a drive, names no file.
   if (text.names.empty() || path.back() == '\\' || path.back() == '/') {
     return dos_error::kPathNotFound;
   }
-  *name = text.names.back();
+  const std::string name(text.names.back());
   text.names.pop_back();
-  if (!Locate(text, place, followed)) return dos_error::kPathNotFound;
-  if (*name == "." || *name == "..") return dos_error::kAccessDenied;
-  return dos_error::kNone;
+  HostPlace place;
+  if (!Locate(text, &place, followed)) return dos_error::kPathNotFound;
+  if (name == "." || name == "..") return dos_error::kAccessDenied;
+  return LocateHeldFile(place, name, rule, file, missing);
+}
+
+void HostFileSystem::Mark(std::string_view path, int fd,
+                          std::string name_identity) {
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) return;
+  marks_.push_back(
+      {std::string(path),
+       "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino),
+       std::move(name_identity)});
 }
 
 int HostFileSystem::Create(std::string_view path,
                            std::unique_ptr<DosFile>* file) {
-  HostPlace place;
-  std::string_view name;
-  const int error = LocateFile(path, false, &place, &name);
+  HeldFile target;
+  bool missing = false;
+  const int error =
+      LocateFile(path, false, LinkRule::kTrustedLinks, &target, &missing);
   if (error != dos_error::kNone) return error;
   last_listing_.reset();
+  // What the name leads to now is checked against the other files of the
+  // run, as they are held, whatever their names lead to by now: a name
+  // swapped for a link to one of them since the run began is refused.
+  std::string name_identity;
+  const auto accept = [&](const std::string& identity,
+                          const std::string& named) {
+    name_identity = named;
+    for (const RunFileMark& mark : marks_) {
+      if (mark.path == path) continue;
+      if ((identity == mark.identity && identity.starts_with("file ")) ||
+          (!named.empty() && named == mark.name_identity)) {
+        NoteFailureWords(dos_error::kAccessDenied,
+                         "access denied: it is also " + mark.path);
+        return dos_error::kAccessDenied;
+      }
+    }
+    return dos_error::kNone;
+  };
   bool in_place = false;
-  const int created = CreateReplacingFile(place, name, file, &in_place);
+  const int created =
+      CreateReplacingFile(std::move(target), file, &in_place, accept);
   if (created != dos_error::kNone) return created;
+  Mark(path, (*file)->HostHandle(), name_identity);
   if (!in_place && written_in_place_.empty()) return dos_error::kNone;
   // The file is there now (the one rewritten, or the one to be replaced).
   if (const std::string identity = FileIdentity(path); !identity.empty()) {
@@ -228,16 +277,74 @@ bool HostFileSystem::WrittenInPlace(std::string_view path) {
   return written_in_place_.contains(FileIdentity(path));
 }
 
+int HostFileSystem::LocateByPath(std::string_view path, bool followed,
+                                 HeldFile* file) const {
+  if (const auto given = given_.find(std::string(path));
+      given != given_.end()) {
+    if (given->second.empty()) {
+      NoteFailureWords(dos_error::kPathNotFound,
+                       NamesakeWords(HostNameFromDos(path)));
+      return dos_error::kPathNotFound;
+    }
+    *file = {HeldDirectory(AT_FDCWD, ""), given->second};
+    return dos_error::kNone;
+  }
+  DosPathText text = SplitDosPath(path);
+  if (text.names.empty() || path.back() == '\\' || path.back() == '/') {
+    return dos_error::kPathNotFound;
+  }
+  const std::string name(text.names.back());
+  text.names.pop_back();
+  HostPlace place;
+  if (!Locate(text, &place, followed)) return dos_error::kPathNotFound;
+  if (name == "." || name == "..") return dos_error::kAccessDenied;
+  // Names as spelt usually exist as spelt: one look settles that.
+  std::string exact = JoinHost(place.HostPath(), HostNameFromDos(name));
+  struct stat st {};
+  if (lstat(exact.c_str(), &st) == 0) {
+    *file = {HeldDirectory(AT_FDCWD, ""), std::move(exact)};
+    return dos_error::kNone;
+  }
+  if (errno != ENOENT && errno != ENOTDIR) return DosErrorFromErrno(errno);
+  std::string dir;
+  if (const int error = ResolveDirectory(place, &dir);
+      error != dos_error::kNone) {
+    return error;
+  }
+  std::string host_name;
+  if (const int error = ResolveName(dir, name, &host_name);
+      error != dos_error::kNone) {
+    return error;
+  }
+  *file = {HeldDirectory(AT_FDCWD, ""), JoinHost(dir, host_name)};
+  return dos_error::kNone;
+}
+
 int HostFileSystem::OpenExisting(std::string_view path, FileAccess access,
                                  bool append, std::unique_ptr<DosFile>* file) {
-  HostPlace place;
-  std::string_view name;
-  // Only what is read goes through the directories followed: the log the
-  // walk found. What is written never does.
-  const int error =
-      LocateFile(path, access == FileAccess::kRead, &place, &name);
+  HeldFile held;
+  int error = dos_error::kNone;
+  if (!append) {
+    // Read (TRWK.CFG for reading and writing too) through any link, by
+    // its path: one descriptor, the file's own, held from then on. Only
+    // what is read goes through the directories followed: the log the
+    // walk found.
+    error = LocateByPath(path, access == FileAccess::kRead, &held);
+  } else {
+    // What is written at its end follows links only by the rule for
+    // writes.
+    bool missing = false;
+    error = LocateFile(path, false, LinkRule::kTrustedLinks, &held, &missing);
+    if (error == dos_error::kNone && missing) error = dos_error::kFileNotFound;
+  }
   if (error != dos_error::kNone) return error;
-  return OpenExistingFile(place, name, access, append, file);
+  const int opened = OpenExistingFile(held, access, append, file);
+  if (opened == dos_error::kNone) {
+    std::string name_identity;
+    IdentityOf(held, &name_identity);
+    Mark(path, (*file)->HostHandle(), std::move(name_identity));
+  }
+  return opened;
 }
 
 int HostFileSystem::OpenRead(std::string_view path,
@@ -256,28 +363,28 @@ int HostFileSystem::OpenAppend(std::string_view path,
 }
 
 std::string HostFileSystem::FileIdentity(std::string_view path) {
-  const std::string host = HostPath(path);
-  if (host.empty()) return {};
-  struct stat st {};
-  if (stat(host.c_str(), &st) == 0) {
-    return "file " + std::to_string(st.st_dev) + ":" +
-           std::to_string(st.st_ino);
+  // Through the links a write would follow, to the file a write would
+  // replace, or make.
+  HeldFile file;
+  bool missing = false;
+  if (LocateFile(path, false, LinkRule::kTrustedLinks, &file, &missing) !=
+      dos_error::kNone) {
+    return {};
   }
-  // Not there yet: the directory it would be made in, and its name as the
-  // DOS side matches it (without regard to the case of a to z).
-  const std::size_t slash = host.find_last_of('/');
-  const std::string dir =
-      slash == std::string::npos ? "." : host.substr(0, slash == 0 ? 1 : slash);
-  std::string name = host.substr(slash == std::string::npos ? 0 : slash + 1);
-  if (stat(dir.c_str(), &st) != 0) return {};
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return "new " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) +
-         "/" + name;
+  return IdentityOf(file);
 }
 
 std::string HostFileSystem::HostPath(std::string_view path) {
+  if (const auto given = given_.find(std::string(path));
+      given != given_.end()) {
+    std::string directory;
+    std::string name;
+    SplitHostFilePath(given->second, &directory, &name);
+    if (host_current_dir_.empty() && directory[0] != '/') {
+      return given->second;  // from a working directory that has no path
+    }
+    return JoinHost(NormalizeHostDirectory(directory, host_current_dir_), name);
+  }
   DosPathText text = SplitDosPath(path);
   std::string_view name;  // looked up in its directory; "" for a directory
   if (!text.names.empty() && text.names.back() != "." &&
@@ -286,19 +393,42 @@ std::string HostFileSystem::HostPath(std::string_view path) {
     text.names.pop_back();
   }
   HostPlace place;
-  if (!Locate(text, &place, false)) return "";
+  // The directories the walk followed lead where it went.
+  if (!Locate(text, &place, true)) return "";
   std::string dir;
   if (ResolveDirectory(place, &dir) != dos_error::kNone) dir = place.HostPath();
   if (name.empty()) return dir;
   std::string host_name;
   if (ResolveName(dir, name, &host_name) != dos_error::kNone) {
-    host_name = name;
+    host_name = HostNameFromDos(name);
   }
   return JoinHost(dir, host_name);
 }
 
 std::string HostFileSystem::DosPathOf(std::string_view host_path) {
-  return drives_.DosPathOf(host_path);
+  std::string path = drives_.DosPathOf(host_path);
+  if (path.empty()) return path;
+  // The file stays the host's own: its DOS path is for showing. Two host
+  // paths that DOS names alike lead to neither.
+  std::string given(host_path);
+  if (given[0] != '/' && !host_current_dir_.empty()) {
+    given = JoinHost(host_current_dir_, given);
+  }
+  auto [it, added] = given_.emplace(path, given);
+  if (!added && !it->second.empty() && it->second != given) {
+    // Two spellings of one file are one file.
+    HeldFile first;
+    HeldFile second;
+    bool missing = false;
+    if (LocateHostFile(it->second, LinkRule::kAnyLink, &first, &missing) !=
+            dos_error::kNone ||
+        LocateHostFile(given, LinkRule::kAnyLink, &second, &missing) !=
+            dos_error::kNone ||
+        IdentityOf(first) != IdentityOf(second)) {
+      it->second.clear();
+    }
+  }
+  return path;
 }
 
 std::string HostFileSystem::HostErrorWords(int error) {

@@ -8,10 +8,12 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_listing.h"
 #include "dosfs/dos_mounts.h"
+#include "dosfs/dos_open.h"
 #include "dosfs/drive_map.h"
 #include "ports/file_system.h"
 
@@ -76,15 +78,24 @@ class HostFileSystem : public FileSystem {
   // The listing of the directory `place` names; a DOS error when it cannot
   // be read.
   int List(const HostPlace& place, std::shared_ptr<const DirListing>* listing);
-  // The directory and file name of a file path; a DOS error when the path
-  // names no file.
-  int LocateFile(std::string_view path, bool followed, HostPlace* place,
-                 std::string_view* name) const;
+  // The file a DOS path names, held, its links followed by `rule`; a
+  // path that DosPathOf gave is the host path it was given for. A DOS
+  // error when the path names no file.
+  int LocateFile(std::string_view path, bool followed, LinkRule rule,
+                 HeldFile* file, bool* missing) const;
+  // The file a DOS path names, as a host path from the working directory
+  // (`file->dir` holds nothing); with `followed`, through the directories
+  // followed. A DOS error when the path names no file.
+  int LocateByPath(std::string_view path, bool followed, HeldFile* file) const;
+  // Notes that the run opened or made the file `path` (`fd`; the name
+  // identity of IdentityOf).
+  void Mark(std::string_view path, int fd, std::string name_identity);
   // OpenRead, OpenReadWrite and OpenAppend: an existing file of `path`.
   int OpenExisting(std::string_view path, FileAccess access, bool append,
                    std::unique_ptr<DosFile>* file);
 
   DriveMap drives_;
+  std::string host_current_dir_;
   DriveRoots drive_texts_;
   std::shared_ptr<const PseudoMounts> mounts_;  // read at the first search
   std::shared_ptr<const DirListing> last_listing_;
@@ -94,6 +105,17 @@ class HostFileSystem : public FileSystem {
   std::unordered_map<std::string, std::string> followed_;
   // The identities (FileIdentity) of the files Create rewrote in place.
   std::unordered_set<std::string> written_in_place_;
+  // The host paths as the user gave them, by the DOS paths DosPathOf made
+  // of them; empty for a DOS path that two of them share.
+  std::unordered_map<std::string, std::string> given_;
+  // Each file the run opened or made, as it was held then: its DOS path
+  // and its identities (IdentityOf's two forms).
+  struct RunFileMark {
+    std::string path;
+    std::string identity;
+    std::string name_identity;
+  };
+  std::vector<RunFileMark> marks_;
 };
 
 }  // namespace trwk

@@ -157,7 +157,7 @@ bool DirListing::IsReadOnly(std::size_t i) const {
     const std::string path = EntryPath(i);
     struct stat st {};
     item.read_only = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                             IsReadOnlyFile(st, path.c_str())
+                             IsReadOnlyFile(st, AT_FDCWD, path.c_str())
                          ? 1
                          : 0;
   }

@@ -1,37 +1,70 @@
 #ifndef TARNOWICK_DOSFS_DOS_OPEN_H_
 #define TARNOWICK_DOSFS_DOS_OPEN_H_
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "dosfs/dos_file.h"
 #include "dosfs/drive_map.h"
+#include "dosfs/held_directory.h"
 #include "ports/file_system.h"
 
 namespace trwk {
 
-// The file `name` in the directory `place`, both as DOS spelt them.
+// A file as the program opens or makes it: the directory that holds it,
+// held, and its host name there. Everything done to the file is done by
+// that name in that directory.
+struct HeldFile {
+  HeldDirectory dir;
+  std::string name;
+
+  // The host path, for messages.
+  std::string Path() const { return dir.PathOf(name); }
+};
+
+// The file `name` in the directory `place`, both as DOS spelt them, found
+// without regard to case. For a file the program writes (`rule`
+// kTrustedLinks) the symbolic links it is are followed to the file they
+// lead to, by that rule, and so are those on the way; `*missing` tells
+// that the file does not exist (yet). Returns a DOS error.
+int LocateHeldFile(const HostPlace& place, std::string_view name, LinkRule rule,
+                   HeldFile* file, bool* missing);
+
+// The same for a host path as the user gave it, taken by the host's rules
+// alone: its names are the host's, whatever DOS would make of them.
+int LocateHostFile(std::string_view host_path, LinkRule rule, HeldFile* file,
+                   bool* missing);
+
+// Which file `file` is, as the host tells files apart: "file D:I" (its
+// device and inode) when it exists, else "new D:I/NAME" (its directory's,
+// and its name as the DOS side matches names, without regard to case).
+// `*name_identity`, when given, gets the second form in either case.
+std::string IdentityOf(const HeldFile& file,
+                       std::string* name_identity = nullptr);
 
 // Opens an existing regular file. Anything else (a directory, device, FIFO
 // or socket) is refused with 5 without being opened, so nothing can block.
 // A file that counts as read-only is refused with 5 for writing. A file
-// opened to write at its end is reached through symbolic links only as
-// CreateReplacingFile follows them.
-int OpenExistingFile(const HostPlace& place, std::string_view name,
-                     FileAccess access, bool append,
-                     std::unique_ptr<DosFile>* file);
+// located for reading is reached through any link; one to write is no
+// link (LocateHeldFile followed them), and to write at its end a link put
+// there since is refused.
+int OpenExistingFile(const HeldFile& file, FileAccess access, bool append,
+                     std::unique_ptr<DosFile>* opened);
 
 // Starts the replacement of the file (or its creation): see
-// MakeReplacingFile. A symbolic link is followed, so the file it names is
-// replaced and the link stays, when the link belongs to this user or to
-// the owner of its directory; anyone else's is refused with 5. A directory
-// this process may not write in still lets it rewrite a file it may write
-// there, in place: truncated, then written; `*in_place` tells which (it
-// may be null). A replaced file keeps its permissions; a new one gets the
-// usual ones (0666 less the umask).
-int CreateReplacingFile(const HostPlace& place, std::string_view name,
-                        std::unique_ptr<DosFile>* file,
-                        bool* in_place = nullptr);
+// MakeReplacingFile. A directory this process may not write in still lets
+// it rewrite a file it may write there, in place: truncated, then written;
+// `*in_place` tells which (it may be null). A replaced file keeps its
+// permissions; a new one gets the usual ones (0666 less the umask).
+// `accept`, when given, is asked with the identity of the file about to be
+// replaced (IdentityOf, both forms) before anything is made or truncated;
+// a DOS error from it refuses the file.
+int CreateReplacingFile(
+    HeldFile file, std::unique_ptr<DosFile>* created, bool* in_place,
+    const std::function<int(const std::string& identity,
+                            const std::string& name_identity)>& accept);
 
 }  // namespace trwk
 

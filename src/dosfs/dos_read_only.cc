@@ -7,9 +7,9 @@
 
 namespace trwk {
 
-bool IsReadOnlyFile(const struct stat& st, const char* path) {
+bool IsReadOnlyFile(const struct stat& st, int dir, const char* name) {
   if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
-  if (faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0) return false;
+  if (faccessat(dir, name, W_OK, AT_EACCESS) == 0) return false;
   return errno == EACCES || errno == EPERM || errno == EROFS;
 }
 

@@ -19,6 +19,7 @@ constexpr int kSlots = 8;
 
 struct Slot {
   std::atomic<bool> used{false};
+  int dir = AT_FDCWD;
   char path[PATH_MAX] = {};
 };
 
@@ -48,10 +49,11 @@ class SignalsHeld {
 };
 
 // The slot now holding `path`, or a free one (nullptr: none).
-Slot* Record(const std::string& path) {
+Slot* Record(int dir, const std::string& path) {
   if (path.size() >= sizeof g_slots[0].path) return nullptr;
   for (Slot& slot : g_slots) {
     if (slot.used.load()) continue;
+    slot.dir = dir;
     std::memcpy(slot.path, path.c_str(), path.size() + 1);
     slot.used.store(true);
     return &slot;
@@ -59,9 +61,9 @@ Slot* Record(const std::string& path) {
   return nullptr;
 }
 
-void Forget(const std::string& path) {
+void Forget(int dir, const std::string& path) {
   for (Slot& slot : g_slots) {
-    if (slot.used.load() && path == slot.path) {
+    if (slot.used.load() && slot.dir == dir && path == slot.path) {
       slot.used.store(false);
       return;
     }
@@ -70,11 +72,12 @@ void Forget(const std::string& path) {
 
 }  // namespace
 
-int CreateTemporaryFile(const std::string& path, mode_t mode) {
+int CreateTemporaryFile(int dir, const std::string& name, mode_t mode) {
   SignalsHeld held;
-  Slot* slot = Record(path);
-  const int fd = open(path.c_str(),
-                      O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+  Slot* slot = Record(dir, name);
+  const int fd =
+      openat(dir, name.c_str(),
+             O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
   if (fd < 0 && slot != nullptr) {
     const int error = errno;
     slot->used.store(false);  // not ours: someone else's, or none
@@ -83,23 +86,24 @@ int CreateTemporaryFile(const std::string& path, mode_t mode) {
   return fd;
 }
 
-int RenameTemporaryFile(const std::string& path, const std::string& target) {
+int RenameTemporaryFile(int dir, const std::string& name,
+                        const std::string& target) {
   SignalsHeld held;
-  if (rename(path.c_str(), target.c_str()) != 0) return errno;
-  Forget(path);
+  if (renameat(dir, name.c_str(), dir, target.c_str()) != 0) return errno;
+  Forget(dir, name);
   return 0;
 }
 
-void RemoveTemporaryFile(const std::string& path) {
+void RemoveTemporaryFile(int dir, const std::string& name) {
   SignalsHeld held;
-  unlink(path.c_str());
-  Forget(path);
+  unlinkat(dir, name.c_str(), 0);
+  Forget(dir, name);
 }
 
 void RemoveTemporaryFilesBeforeDeath() {
   const int saved_errno = errno;
   for (Slot& slot : g_slots) {
-    if (slot.used.exchange(false)) unlink(slot.path);
+    if (slot.used.exchange(false)) unlinkat(slot.dir, slot.path, 0);
   }
   errno = saved_errno;
 }

@@ -14,16 +14,22 @@ namespace trwk {
 // held off meanwhile, so a handler never finds a file made and not recorded,
 // nor one recorded that is someone else's.
 
-// Creates the new file `path` (it must not exist) for reading and writing
-// with `mode`, and records it: its descriptor, or -1 with errno set.
-int CreateTemporaryFile(const std::string& path, mode_t mode);
+// Each file is named by a directory descriptor that stays open while the
+// file is recorded (AT_FDCWD for the working directory) and its name there.
 
-// Renames the temporary file over `target` and forgets it: 0, or the errno
-// of the failed rename (the file is then still recorded).
-int RenameTemporaryFile(const std::string& path, const std::string& target);
+// Creates the new file `name` in `dir` (it must not exist) for reading and
+// writing with `mode`, and records it: its descriptor, or -1 with errno
+// set.
+int CreateTemporaryFile(int dir, const std::string& name, mode_t mode);
+
+// Renames the temporary file over `target` in the same directory and
+// forgets it: 0, or the errno of the failed rename (the file is then still
+// recorded).
+int RenameTemporaryFile(int dir, const std::string& name,
+                        const std::string& target);
 
 // Removes the temporary file and forgets it.
-void RemoveTemporaryFile(const std::string& path);
+void RemoveTemporaryFile(int dir, const std::string& name);
 
 // For the handler of a signal that ends the process: removes every recorded
 // file. Async-signal-safe.

@@ -66,7 +66,7 @@ bool FreqLogBegin(FileSystem& files, Clock& clock,
   if (first_error == dos_error::kNone) {
     first_error = file->Write(Header(clock));
     if (first_error == dos_error::kNone) {
-      file->BeginClose();
+      file->BeginReplace();
       *started = std::move(file);
     } else {
       file->Close();  // nothing replaced
@@ -94,9 +94,16 @@ void FreqLogFile::AwaitStart(std::unique_ptr<DosFile> started,
 
 void FreqLogFile::FinishStart() {
   if (started_ == nullptr) return;
-  const int error = started_->FinishClose();
+  const int error = started_->FinishReplace();
+  if (error == dos_error::kNone) {
+    // The records go on in the file that was begun, whatever its name
+    // leads to by now.
+    file_ = std::move(started_);
+    WatchPendingBlock(file_->HostHandle(), block_.get());
+    return;
+  }
   started_.reset();
-  if (error != dos_error::kNone && start_failed_) start_failed_(error);
+  if (start_failed_) start_failed_(error);
 }
 
 int FreqLogFile::WriteBlock() {
@@ -113,6 +120,7 @@ int FreqLogFile::WriteBlock() {
 
 void FreqLogFile::Open() {
   FinishStart();
+  if (file_ != nullptr) return;
   CheckFileOp(files_.OpenAppend(kFreqLogName, &file_), place::kFreqLog,
               place::kOpenAppend, kFreqLogName);
   WatchPendingBlock(file_->HostHandle(), block_.get());

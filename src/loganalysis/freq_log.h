@@ -22,19 +22,22 @@ bool FreqLogStart(FileSystem& files, Clock& clock, bool with_header,
 
 // Begins DBFreq.log with its header as FreqLogStart does, but leaves the
 // new file's replacement of the old one going on beside the scan where the
-// host can do that (DosFile::BeginClose): the log's lines before its first
-// request need not wait for the disk. False when the file could not be
+// host can do that (DosFile::BeginReplace): the log's lines before its
+// first request need not wait for the disk. The file stays open for the
+// records. False when the file could not be
 // made or its header written (the old file stays); then `error`, when
 // given, gets the DOS error. Otherwise *started is the file being closed,
 // for FreqLogFile::AwaitStart.
 bool FreqLogBegin(FileSystem& files, Clock& clock,
                   std::unique_ptr<DosFile>* started, int* error = nullptr);
 
-// DBFreq.log opened for appending while a scan runs. It is opened at the
-// first record and closed at the end of the scan. Records collect in a block
-// that goes to the file in one write when it is full and when the file is
-// closed: a write per record would cost more than the rest of the scan on a
-// busy log.
+// DBFreq.log written on while a scan runs: through the file that
+// FreqLogBegin began (AwaitStart), never opened again by its name, so the
+// records go to the file whose header they follow; without one, opened
+// for appending at the first record. It is closed at the end of the scan.
+// Records collect in a block that goes to the file in one write when it is full
+// and when the file is closed: a write per record would cost more than the rest
+// of the scan on a busy log.
 //
 // However the run ends once the file is open, the records collected so far
 // are written first, so the file holds every record of the lines read: Close

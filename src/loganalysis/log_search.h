@@ -26,6 +26,9 @@ struct FoundLog {
   Failure missing;   // when there is none: what was sought, and where
   // Every match, in the order the walk met them (the last is `path`).
   std::vector<std::string> met = {};
+  // The host's own path of each, taken as the walk met it, through the
+  // very directories it listed (a DOS name may stand for more than one).
+  std::vector<std::string> met_host = {};
   bool found() const { return !path.empty(); }
 };
 

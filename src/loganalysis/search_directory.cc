@@ -80,6 +80,7 @@ void Walk(FileSystem& files, std::string_view search_name, std::string* dir,
     log->path = *dir + entry.name;
     CutTo(&log->path, kMaxPath);
     log->met.push_back(log->path);
+    log->met_host.push_back(files.HostPath(log->path));
     ways->to_log = ways->current;
   }
 

@@ -155,15 +155,20 @@ class DosFile {
   // contents replace the old file; after a failed write nothing is replaced.
   virtual int Close() = 0;
 
-  // Close in two halves, for a file made by Create whose replacement of
-  // the old file may go on while the program does other work: BeginClose
-  // starts it where the host can do that (the new contents made safe on
-  // the disk before they replace the old file take a busy disk tens of
-  // milliseconds), FinishClose waits for it and gives what Close would
-  // have. Elsewhere FinishClose does the whole Close. Nothing else is done
-  // with the file in between.
-  virtual void BeginClose() {}
-  virtual int FinishClose() { return Close(); }
+  // For a file made by Create that is written on after its first part
+  // (DBFreq.log: its header, then its records as the scan finds them):
+  // puts what was written so far in the old file's place, as Close would,
+  // but keeps the file open, so that later writes go on at its end in the
+  // very file that replaced the old one, never in another of its name.
+  // BeginReplace starts it where the host can do that while the program
+  // does other work (the new contents made safe on the disk before they
+  // replace the old file take a busy disk tens of milliseconds);
+  // FinishReplace waits for it and gives its DOS error; after a failure
+  // the old file stays and this one is closed. Nothing else is done with
+  // the file in between. Close afterwards only closes. A file that was
+  // not made by Create has nothing to replace (1, invalid function).
+  virtual void BeginReplace() {}
+  virtual int FinishReplace() { return dos_error::kInvalidFunction; }
 
   // The host's descriptor of the open file, -1 where there is none. Only a
   // signal handler's last write uses it.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -107,8 +108,12 @@ class WinSearch : public DirSearch {
       if ((attr & kMaskedBits & ~mask_) != 0) continue;
       std::string dos_name = Cp437FromWide(found.name);
       if (!pattern_.Matches(dos_name)) continue;
-      // A DOS name that does not spell the host name again has lost it.
-      if (!IsAscii(found.name) && WideFromCp437(dos_name) != found.name) {
+      // A DOS name that does not spell the host name again has lost it;
+      // one with kNoDosForm in it may stand for others as well (a name
+      // spelt with ■ itself among them).
+      if (!IsAscii(found.name) &&
+          (WideFromCp437(dos_name) != found.name ||
+           dos_name.find(static_cast<char>(kNoDosForm)) != std::string::npos)) {
         entry->host_name = Utf8FromWide(found.name);
       } else {
         entry->host_name.clear();
@@ -238,6 +243,7 @@ class ReplacingFile : public WinFile {
 
   int Close() override {
     if (handle() == INVALID_HANDLE_VALUE) return dos_error::kInvalidHandle;
+    if (temp_path_.empty()) return WinFile::Close();  // replaced already
     int error = failure_;
     // A full disk can show only when the data is written out, so the data
     // must be on the disk before it may replace the old file.
@@ -256,7 +262,45 @@ class ReplacingFile : public WinFile {
     return error;
   }
 
+  // The file renamed over the old one through its own handle, and kept
+  // open: what is written next goes on in this very file.
+  int FinishReplace() override {
+    if (handle() == INVALID_HANDLE_VALUE) return dos_error::kInvalidHandle;
+    if (temp_path_.empty()) return dos_error::kNone;
+    int error = failure_;
+    if (error == dos_error::kNone && !FlushFileBuffers(handle())) {
+      error = DosErrorFromWindows(GetLastError());
+    }
+    if (error == dos_error::kNone) error = RenameByHandle();
+    if (error != dos_error::kNone) {
+      WinFile::Close();
+      DeleteFileW(temp_path_.c_str());
+    }
+    temp_path_.clear();
+    return error;
+  }
+
  private:
+  int RenameByHandle() {
+    const std::size_t bytes =
+        sizeof(FILE_RENAME_INFO) + target_.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(bytes, 0);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(target_.size() * sizeof(wchar_t));
+    std::memcpy(info->FileName, target_.c_str(), info->FileNameLength);
+    if (!SetFileInformationByHandle(handle(), FileRenameInfo, info,
+                                    static_cast<DWORD>(bytes))) {
+      return DosErrorFromWindows(GetLastError());
+    }
+    // No longer hidden: it is the file itself now.
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = FILE_ATTRIBUTE_ARCHIVE;
+    SetFileInformationByHandle(handle(), FileBasicInfo, &basic, sizeof basic);
+    return dos_error::kNone;
+  }
+
   // ReplaceFileW keeps the old file's attributes and security; where the
   // target does not exist (any more), a move puts the new file there.
   int Replace() {
@@ -339,19 +383,23 @@ std::wstring Resolve(const WinPlace& place, std::string* namesake = nullptr) {
 
 // Which file or folder `path` is, as Windows tells them apart: the volume's
 // serial number and the file's index on it; empty when it is not there.
+std::string IdentityOfHandle(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) return {};
+  const uint64_t index =
+      (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return std::to_string(info.dwVolumeSerialNumber) + ":" +
+         std::to_string(index);
+}
+
 std::string IdentityOf(const std::wstring& path) {
   const HANDLE handle = CreateFileW(
       path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return {};
-  BY_HANDLE_FILE_INFORMATION info{};
-  const bool known = GetFileInformationByHandle(handle, &info);
+  std::string identity = IdentityOfHandle(handle);
   CloseHandle(handle);
-  if (!known) return {};
-  const uint64_t index =
-      (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-  return std::to_string(info.dwVolumeSerialNumber) + ":" +
-         std::to_string(index);
+  return identity;
 }
 
 // The key of the folder that the first `count` names of `place` lead to:
@@ -373,6 +421,25 @@ std::wstring ParentOf(const std::wstring& path) {
     return path.substr(0, 3);
   }
   return path.substr(0, slash);
+}
+
+// The file at `path` by its folder and its name in upper case, as Windows
+// matches names; empty when the folder is not there.
+std::string NameIdentityOf(const std::wstring& path) {
+  const std::string folder = IdentityOf(ParentOf(path));
+  if (folder.empty()) return {};
+  std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+  CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
+  return "new " + folder + "/" + Utf8FromWide(name);
+}
+
+// The volume's serial number and the file's index where the file exists;
+// else NameIdentityOf.
+std::string IdentityOfFile(const std::wstring& path) {
+  if (std::string file = IdentityOf(path); !file.empty()) {
+    return "file " + file;
+  }
+  return NameIdentityOf(path);
 }
 
 class WinFileSystem : public FileSystem {
@@ -414,6 +481,11 @@ class WinFileSystem : public FileSystem {
         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
       return dos_error::kAccessDenied;
     }
+    // What the name leads to now is checked against the other files of
+    // the run: a name swapped for another file of the run since it began
+    // is refused.
+    error = RefuseOtherRunFile(path, target);
+    if (error != dos_error::kNone) return error;
     const std::wstring dir = ParentOf(target);
     wchar_t temp[MAX_PATH + 1] = {};
     if (GetTempFileNameW(dir.c_str(), L"trw", 0, temp) == 0) {
@@ -423,13 +495,15 @@ class WinFileSystem : public FileSystem {
     }
     // Hidden, so a directory listing does not show it as a file of its own.
     const HANDLE handle =
-        CreateFileW(temp, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+        CreateFileW(temp, GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
                     CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       error = DosErrorFromWindows(GetLastError());
       DeleteFileW(temp);
       return error;
     }
+    marks_.push_back({std::string(path), "file " + IdentityOfHandle(handle),
+                      NameIdentityOf(target)});
     *file = std::make_unique<ReplacingFile>(handle, temp, std::move(target));
     return dos_error::kNone;
   }
@@ -442,10 +516,26 @@ class WinFileSystem : public FileSystem {
     std::wstring wide(static_cast<std::size_t>(size), L'\0');
     MultiByteToWideChar(CP_ACP, 0, host_path.data(),
                         static_cast<int>(host_path.size()), wide.data(), size);
-    return drives_.DosPathOf(wide);
+    std::string path = drives_.DosPathOf(wide);
+    if (path.empty()) return path;
+    // The file stays Windows' own: its DOS path is for showing. Two paths
+    // that DOS names alike lead to neither.
+    const DWORD full_size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    std::wstring full(full_size, L'\0');
+    const DWORD length =
+        GetFullPathNameW(wide.c_str(), full_size, full.data(), nullptr);
+    full.resize(length < full_size ? length : 0);
+    if (full.empty()) full = wide;
+    auto [it, added] = given_.emplace(path, full);
+    if (!added && it->second != full) it->second.clear();
+    return path;
   }
 
   std::string HostPath(std::string_view path) override {
+    if (const auto given = given_.find(std::string(path));
+        given != given_.end()) {
+      return Cp437FromWide(given->second);
+    }
     WinPlace place;
     if (!drives_.Locate(path, &place)) return "";
     return Cp437FromWide(Resolve(place));
@@ -458,18 +548,9 @@ class WinFileSystem : public FileSystem {
   // The volume's serial number and the file's index where the file exists;
   // else its folder's and its name in upper case, as Windows matches names.
   std::string FileIdentity(std::string_view path) override {
-    WinPlace place;
-    if (!drives_.Locate(path, &place)) return {};
-    const std::wstring host = Resolve(place);
-    if (std::string file = IdentityOf(host); !file.empty()) {
-      return "file " + file;
-    }
-    if (place.names.empty()) return {};
-    const std::string folder = IdentityOf(ParentOf(host));
-    if (folder.empty()) return {};
-    std::wstring name = host.substr(host.find_last_of(L"\\/") + 1);
-    CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
-    return "new " + folder + "/" + Utf8FromWide(name);
+    std::wstring host;
+    if (Locate(path, false, &host) != dos_error::kNone) return {};
+    return IdentityOfFile(host);
   }
 
   void Follow(std::string_view path, const DirEntry& entry) override {
@@ -531,6 +612,16 @@ class WinFileSystem : public FileSystem {
   // the folders followed (Follow) on the way. A name that stands for more
   // than one entry is path not found, with words saying so.
   int Locate(std::string_view path, bool followed, std::wstring* host) {
+    if (const auto given = given_.find(std::string(path));
+        given != given_.end()) {
+      if (given->second.empty()) {
+        noted_error_ = dos_error::kPathNotFound;
+        noted_words_ = NamesakeWords(Utf8FromWide(WideFromCp437(path)));
+        return dos_error::kPathNotFound;
+      }
+      *host = given->second;
+      return dos_error::kNone;
+    }
     WinPlace place;
     if (!drives_.Locate(path, &place)) return dos_error::kPathNotFound;
     if (place.names.empty()) return dos_error::kAccessDenied;  // a root
@@ -596,11 +687,40 @@ class WinFileSystem : public FileSystem {
       LARGE_INTEGER zero{};
       SetFilePointerEx(handle, zero, nullptr, FILE_END);
     }
+    marks_.push_back({std::string(path), "file " + IdentityOfHandle(handle),
+                      NameIdentityOf(host)});
     *file = std::make_unique<WinFile>(handle, access);
     return dos_error::kNone;
   }
 
+  // What the file about to be replaced at `host` is checked against: the
+  // other files of the run, as they were when the run opened or made them.
+  int RefuseOtherRunFile(std::string_view path, const std::wstring& host) {
+    const std::string identity = IdentityOfFile(host);
+    const std::string named = NameIdentityOf(host);
+    for (const RunFileMark& mark : marks_) {
+      if (mark.path == path) continue;
+      if ((identity == mark.identity && identity.starts_with("file ")) ||
+          (!named.empty() && named == mark.name_identity)) {
+        noted_error_ = dos_error::kAccessDenied;
+        noted_words_ = "access denied: it is also " + mark.path;
+        return dos_error::kAccessDenied;
+      }
+    }
+    return dos_error::kNone;
+  }
+
   WinDrives drives_;
+  // The Windows paths as the user gave them, by the DOS paths DosPathOf
+  // made of them; empty for a DOS path that two of them share.
+  std::unordered_map<std::string, std::wstring> given_;
+  // Each file the run opened or made: its DOS path and identities.
+  struct RunFileMark {
+    std::string path;
+    std::string identity;
+    std::string name_identity;
+  };
+  std::vector<RunFileMark> marks_;
   // The Windows paths of the folders followed, by their keys (FollowKey):
   // the way to the last one, for searches and reads.
   std::unordered_map<std::string, std::wstring> followed_;

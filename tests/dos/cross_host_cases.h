@@ -89,6 +89,17 @@ inline const std::vector<NamesakeCase>& NamesakeCases() {
   return cases;
 }
 
+// A name spelt with ■ itself beside one whose DOS form is ■ too: a walk
+// enters each by the entry it listed, though the one spelt so is what a
+// DOS path of that spelling names.
+inline const NamesakeCase& BoxNamesakes() {
+  static const NamesakeCase box = {
+      "box", "\xD0\xB1\xD0\xB8\xD0\xB1\xD1\x81",           // бибс
+      "\xE2\x96\xA0\xE2\x96\xA0\xE2\x96\xA0\xE2\x96\xA0",  // ■■■■
+      "\xFE\xFE\xFE\xFE"};
+  return box;
+}
+
 // Two DOS paths that lead to one file, or to two, on drive C: with C:\MAIL
 // current; `files` (paths below C:, "/" between names) are made first.
 // Files are told apart as the host tells them apart: the same file
@@ -134,6 +145,11 @@ inline const std::vector<SameFileCase>& SameFileCases() {
        "C:\\BBS\\NEW.PNG",
        "C:\\BBS\\NEW.HTM",
        false},
+      {"a new file in another case, accented",
+       {"BBS/X"},
+       "C:\\BBS\\\x82T\x82.PNG",  // été, ÉTÉ
+       "C:\\BBS\\\x90T\x90.PNG",
+       true},
       {"a new file and one that is there",
        {"MAIL/NEW.PNG", "BBS/X"},
        "C:\\BBS\\NEW.PNG",

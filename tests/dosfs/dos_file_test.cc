@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -263,29 +264,40 @@ TEST_F(DosFileTest, CreateReplacesTheOldFileOnlyWhenClosed) {
   EXPECT_EQ(DirNames(tree_.Path("Mail")), std::vector<std::string>{"TRWK.ANS"});
 }
 
-// Close in two halves: the replacement may go on beside the caller, and is
-// done when FinishClose returns, or when the handle is given up (the run
-// ends meanwhile).
-TEST_F(DosFileTest, ACloseBegunReplacesTheOldFileByItsFinish) {
+// A file replaced and kept open: the replacement may go on beside the
+// caller and is done when FinishReplace returns; what is written after it
+// goes on in that very file, whatever its name leads to by then (here a
+// hard link to another file put in its place).
+TEST_F(DosFileTest, AReplacedFileIsWrittenOnWhereverItsNameLeads) {
   tree_.Write("Mail/DBFreq.log", "old");
+  tree_.Write("Mail/DBRIDGE.LOG", "the mailer's log");
   auto files = Files();
   std::unique_ptr<DosFile> file;
   ASSERT_EQ(files->Create("C:\\Mail\\DBFreq.log", &file), 0);
   ASSERT_EQ(file->Write("header"), 0);
-  file->BeginClose();
-  EXPECT_EQ(file->FinishClose(), 0);
+  file->BeginReplace();
+  EXPECT_EQ(file->FinishReplace(), 0);
   EXPECT_EQ(tree_.Read("Mail/DBFreq.log"), "header");
   EXPECT_EQ(DirNames(tree_.Path("Mail")),
-            std::vector<std::string>{"DBFreq.log"});
-  EXPECT_EQ(file->FinishClose(), dos_error::kInvalidHandle);
+            (std::vector<std::string>{"DBFreq.log", "DBRIDGE.LOG"}));
+  const std::string replaced = tree_.Path("Mail/DBFreq.log").string();
+  ASSERT_EQ(rename(replaced.c_str(), (replaced + ".moved").c_str()), 0);
+  ASSERT_EQ(link(tree_.Path("Mail/DBRIDGE.LOG").c_str(), replaced.c_str()), 0);
+  ASSERT_EQ(file->Write(", records"), 0);
+  EXPECT_EQ(file->Close(), 0);
+  EXPECT_EQ(tree_.Read("Mail/DBFreq.log.moved"), "header, records");
+  EXPECT_EQ(tree_.Read("Mail/DBRIDGE.LOG"), "the mailer's log");
+  ASSERT_EQ(unlink(replaced.c_str()), 0);
 
+  // Given up before it finished: replaced all the same, no file left over.
   ASSERT_EQ(files->Create("C:\\Mail\\DBFreq.log", &file), 0);
   ASSERT_EQ(file->Write("second header"), 0);
-  file->BeginClose();
+  file->BeginReplace();
   file.reset();
   EXPECT_EQ(tree_.Read("Mail/DBFreq.log"), "second header");
   EXPECT_EQ(DirNames(tree_.Path("Mail")),
-            std::vector<std::string>{"DBFreq.log"});
+            (std::vector<std::string>{"DBFreq.log", "DBFreq.log.moved",
+                                      "DBRIDGE.LOG"}));
 }
 
 TEST_F(DosFileTest, OldFileSurvivesAFullDisk) {
@@ -311,11 +323,11 @@ TEST_F(DosFileTest, OldFileSurvivesAFullDisk) {
     // A new file that did not fit is not there at all.
     if (CreateWith(*files, "DBFreq.log", huge) != 101) return 7;
     if (DirNames(disk) != std::vector<std::string>{"TRWK.CFG"}) return 8;
-    // The same when the close is begun and finished apart.
+    // The same when the file is replaced and kept open.
     if (files->Create("TRWK.CFG", &file) != 0) return 9;
     if (file->Write(huge) != 101) return 10;
-    file->BeginClose();
-    if (file->FinishClose() != 101) return 11;
+    file->BeginReplace();
+    if (file->FinishReplace() != 101) return 11;
     if (testing::ReadHostFile(disk + "/TRWK.CFG") != old) return 12;
     if (DirNames(disk) != std::vector<std::string>{"TRWK.CFG"}) return 13;
     return 0;

@@ -34,11 +34,15 @@ struct Namesakes {
   std::string dos_name;  // what both are called in DOS
 };
 
+Namesakes Spelt(const testing::NamesakeCase& c) {
+  return {std::string(c.label), std::string(c.smaller_utf8),
+          std::string(c.larger_utf8), std::string(c.dos)};
+}
+
 std::vector<Namesakes> AllNamesakes() {
   std::vector<Namesakes> all;
   for (const testing::NamesakeCase& c : testing::NamesakeCases()) {
-    all.push_back({std::string(c.label), std::string(c.smaller_utf8),
-                   std::string(c.larger_utf8), std::string(c.dos)});
+    all.push_back(Spelt(c));
   }
   return all;
 }
@@ -126,6 +130,35 @@ TEST_P(DosNamesakesTest, PathThroughNamesakesLeadsToNone) {
   EXPECT_FALSE(tree_.Exists(n.larger + "/TRWK.ANS"));
 }
 
+// A host path given for a file below one namesake leads to that file,
+// and to no other, though its DOS path stands for both: the DOS path is
+// for showing only.
+TEST_P(DosNamesakesTest, HostPathGivenLeadsToItsOwnFile) {
+  const Namesakes& n = GetParam();
+  tree_.Write(n.smaller + "/x.txt", "smaller");
+  tree_.Write(n.larger + "/x.txt", "larger");
+  auto files = Files();
+  const std::string larger = tree_.Path(n.larger).string();
+  const std::string read = files->DosPathOf(larger + "/x.txt");
+  EXPECT_EQ(read, "C:\\" + n.dos_name + "\\x.txt");
+  int error = -1;
+  EXPECT_EQ(ReadWhole(*files, read, &error), "larger");
+  EXPECT_EQ(files->HostPath(read), larger + "/x.txt");
+  const std::string made = files->DosPathOf(larger + "/new.txt");
+  std::unique_ptr<DosFile> file;
+  ASSERT_EQ(files->Create(made, &file), dos_error::kNone);
+  ASSERT_EQ(file->Write("new"), dos_error::kNone);
+  ASSERT_EQ(file->Close(), dos_error::kNone);
+  EXPECT_EQ(tree_.Read(n.larger + "/new.txt"), "new");
+  EXPECT_FALSE(tree_.Exists(n.smaller + "/new.txt"));
+  // The other namesake's file, given too: each DOS path stays its own
+  // host path's only while no other host path shares it.
+  const std::string smaller = tree_.Path(n.smaller).string();
+  EXPECT_EQ(files->DosPathOf(smaller + "/x.txt"), read);
+  EXPECT_EQ(ReadWhole(*files, read, &error), "");
+  EXPECT_EQ(error, dos_error::kPathNotFound);
+}
+
 // Started in the larger namesake: files of the current directory are its
 // own, by the host's names, though its DOS form stands for both.
 TEST_P(DosNamesakesTest, WorkingDirectoryIsTheHostsOwn) {
@@ -142,6 +175,23 @@ TEST_P(DosNamesakesTest, WorkingDirectoryIsTheHostsOwn) {
   ASSERT_EQ(file->Close(), dos_error::kNone);
   EXPECT_TRUE(tree_.Exists(n.larger + "/DBFreq.log"));
   EXPECT_FALSE(tree_.Exists(n.smaller + "/DBFreq.log"));
+}
+
+// A directory spelt ■■■■ beside бибс: the walk meets the log in each, and
+// reads the last from where it found it.
+TEST(DosBoxNamesakesTest, WalkEntersEachAndReadsTheLastLogItFound) {
+  const Namesakes n = Spelt(testing::BoxNamesakes());
+  TempTree tree;
+  tree.Write(n.smaller + "/DBRIDGE.LOG", "the smaller one's");
+  tree.Write(n.larger + "/DBRIDGE.LOG", "the larger one's");
+  auto files = CreateFileSystem(DriveC(tree.root()), tree.root().string());
+  const FoundLog log = SearchDirectory(*files, {"C:\\", "DBRIDGE"});
+  ASSERT_EQ(log.met.size(), 2u);
+  ASSERT_EQ(log.met_host.size(), 2u);
+  EXPECT_EQ(log.met_host[0], tree.Path(n.smaller + "/DBRIDGE.LOG").string());
+  EXPECT_EQ(log.met_host[1], tree.Path(n.larger + "/DBRIDGE.LOG").string());
+  int error = -1;
+  EXPECT_EQ(ReadWhole(*files, log.path, &error), "the larger one's");
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, DosNamesakesTest,

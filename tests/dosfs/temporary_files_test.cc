@@ -26,16 +26,17 @@ class TemporaryFilesTest : public ::testing::Test {
 TEST_F(TemporaryFilesTest, ASignalRemovesOnlyTheFilesInFlight) {
   tree_.Write(".trwk-taken", "someone else's");
   tree_.Write("TRWK.ANS", "old");
-  const int in_flight = CreateTemporaryFile(PathOf(".trwk-1"), 0644);
-  const int renamed = CreateTemporaryFile(PathOf(".trwk-2"), 0644);
-  const int removed = CreateTemporaryFile(PathOf(".trwk-3"), 0644);
+  const int in_flight = CreateTemporaryFile(AT_FDCWD, PathOf(".trwk-1"), 0644);
+  const int renamed = CreateTemporaryFile(AT_FDCWD, PathOf(".trwk-2"), 0644);
+  const int removed = CreateTemporaryFile(AT_FDCWD, PathOf(".trwk-3"), 0644);
   ASSERT_GE(in_flight, 0);
   ASSERT_GE(renamed, 0);
   ASSERT_GE(removed, 0);
-  EXPECT_LT(CreateTemporaryFile(PathOf(".trwk-taken"), 0644), 0);
+  EXPECT_LT(CreateTemporaryFile(AT_FDCWD, PathOf(".trwk-taken"), 0644), 0);
   ASSERT_EQ(write(renamed, "new", 3), 3);
-  EXPECT_EQ(RenameTemporaryFile(PathOf(".trwk-2"), PathOf("TRWK.ANS")), 0);
-  RemoveTemporaryFile(PathOf(".trwk-3"));
+  EXPECT_EQ(
+      RenameTemporaryFile(AT_FDCWD, PathOf(".trwk-2"), PathOf("TRWK.ANS")), 0);
+  RemoveTemporaryFile(AT_FDCWD, PathOf(".trwk-3"));
   for (int fd : {in_flight, renamed, removed}) close(fd);
 
   RemoveTemporaryFilesBeforeDeath();
@@ -45,10 +46,12 @@ TEST_F(TemporaryFilesTest, ASignalRemovesOnlyTheFilesInFlight) {
 }
 
 TEST_F(TemporaryFilesTest, AFailedRenameKeepsTheFileInFlight) {
-  const int fd = CreateTemporaryFile(PathOf(".trwk-1"), 0644);
+  const int fd = CreateTemporaryFile(AT_FDCWD, PathOf(".trwk-1"), 0644);
   ASSERT_GE(fd, 0);
   close(fd);
-  EXPECT_NE(RenameTemporaryFile(PathOf(".trwk-1"), PathOf("NO/SUCH/FILE")), 0);
+  EXPECT_NE(
+      RenameTemporaryFile(AT_FDCWD, PathOf(".trwk-1"), PathOf("NO/SUCH/FILE")),
+      0);
   EXPECT_TRUE(tree_.Exists(".trwk-1"));
   RemoveTemporaryFilesBeforeDeath();
   EXPECT_FALSE(tree_.Exists(".trwk-1"));
@@ -57,7 +60,7 @@ TEST_F(TemporaryFilesTest, AFailedRenameKeepsTheFileInFlight) {
 // A fault of the processor cannot wait for the program's own write of the
 // pending block: the files are settled without it, and it is not put off.
 TEST_F(TemporaryFilesTest, AFaultDuringTheBlocksOwnWriteIsNotPutOff) {
-  const int fd = CreateTemporaryFile(PathOf(".trwk-1"), 0644);
+  const int fd = CreateTemporaryFile(AT_FDCWD, PathOf(".trwk-1"), 0644);
   ASSERT_GE(fd, 0);
   tree_.Write("DBFreq.log", "header\r\n");
   const int log = open(PathOf("DBFreq.log").c_str(), O_WRONLY | O_APPEND);

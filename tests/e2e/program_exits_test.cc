@@ -165,16 +165,18 @@ INSTANTIATE_TEST_SUITE_P(
                                       "DBFreq.log", false},
                       ReplacementCase{"SyncedFreqLog", "fdatasync", SIGQUIT, 0,
                                       "DBFreq.log", false},
-                      ReplacementCase{"ClosedFreqLog", "close", SIGUSR1, 0,
-                                      "DBFreq.log", false},
                       ReplacementCase{"RenamedFreqLog", "rename", SIGTERM, 0,
                                       "DBFreq.log", true},
                       // The second replacement of the run is the report's.
+                      // DBFreq.log's file is closed only at the end of the
+                      // scan, under its own name (its records follow the
+                      // header through it): the first temporary file
+                      // closed is the report's.
                       ReplacementCase{"CreatedBulletin", "open", SIGHUP, 1,
                                       "TRWK.ANS", false},
                       ReplacementCase{"WrittenBulletin", "write", SIGALRM, 1,
                                       "TRWK.ANS", false},
-                      ReplacementCase{"ClosedBulletin", "close", SIGABRT, 1,
+                      ReplacementCase{"ClosedBulletin", "close", SIGABRT, 0,
                                       "TRWK.ANS", false},
                       ReplacementCase{"RenamedBulletin", "rename", SIGUSR2, 1,
                                       "TRWK.ANS", true}),

@@ -368,8 +368,9 @@ INSTANTIATE_TEST_SUITE_P(
                       .exit_code = 4,
                       .report = RuntimeError(4, "0001:0010"),
                       .files_after = {"DBFreq.log", "TRWK.CFG"}},
-        // One: the log opens, DBFreq.log cannot be made beside it, which
-        // is "Can't find log!." (exit 1); the old DBFreq.log stays.
+        // One or two: the log opens, DBFreq.log cannot be made beside it
+        // (its directory, held, and its new file), which is "Can't find
+        // log!." (exit 1); the old DBFreq.log stays.
         OpenFilesCase{.name = "OneFree",
                       .limit = 4,
                       .settings_stored = true,
@@ -377,9 +378,16 @@ INSTANTIATE_TEST_SUITE_P(
                       .exit_code = 1,
                       .report = "",
                       .files_after = {"DBFreq.log", "TRWK.CFG"}},
-        // Two are all a whole run ever needs at once.
         OpenFilesCase{.name = "TwoFree",
                       .limit = 5,
+                      .settings_stored = true,
+                      .keys = std::string(kKeepSettingsKeys),
+                      .exit_code = 1,
+                      .report = "",
+                      .files_after = {"DBFreq.log", "TRWK.CFG"}},
+        // Three are all a whole run ever needs at once.
+        OpenFilesCase{.name = "ThreeFree",
+                      .limit = 6,
                       .settings_stored = true,
                       .keys = std::string(kKeepSettingsKeys),
                       .exit_code = 0,
@@ -805,15 +813,18 @@ INSTANTIATE_TEST_SUITE_P(
             .report = RuntimeError(162, "0002:0060"),
             .mail_after = {{"TRWK.CFG", "old"}, {"DBFreq.log", "header"}},
             .bbs_after = {{"OLD.ANS", kOldPicture}}},
+        // The records follow the header through the file that was begun:
+        // DBFreq.log is never opened again by its name, so an open of that
+        // name that would fail (or be taken away) meets nothing.
         DeviceErrorCase{
-            .name = "RecordOpenFails",
+            .name = "RequestLogNeverOpenedAgain",
             .fault = Fault("open", EIO, kAppendedRecords),
             .skip = 0,
             .keys = kKeep,
-            .exit_code = 162,
-            .report = RuntimeError(162, "0002:0040"),
-            .mail_after = {{"TRWK.CFG", "old"}, {"DBFreq.log", "header"}},
-            .bbs_after = {{"OLD.ANS", kOldPicture}}},
+            .exit_code = 0,
+            .report = "",
+            .mail_after = {{"TRWK.CFG", "old"}, {"DBFreq.log", "records"}},
+            .bbs_after = {{"OLD.ANS", "new"}}},
         // The ANSI file: a write-protected disk (150), and data that the
         // disk does not take (at the close, 162). The old picture stays.
         DeviceErrorCase{
@@ -845,15 +856,6 @@ INSTANTIATE_TEST_SUITE_P(
             .report = RuntimeError(162, "0002:0070"),
             .mail_after = {{"TRWK.CFG", "old"}, {"DBFreq.log", "records"}},
             .bbs_after = {{"OLD.ANS", kOldPicture}}},
-        // DBFreq.log taken away in the middle of the scan: file not found.
-        DeviceErrorCase{.name = "RequestLogGoneMidScan",
-                        .fault = "open:unlink:/MAIL/DBFreq.log",
-                        .skip = 0,
-                        .keys = kKeep,
-                        .exit_code = 2,
-                        .report = RuntimeError(2, "0002:0040"),
-                        .mail_after = {{"TRWK.CFG", "old"}},
-                        .bbs_after = {{"OLD.ANS", kOldPicture}}},
         // A directory that cannot be read holds nothing for the walk: the
         // log in it is not found.
         DeviceErrorCase{.name = "LogDirectoryUnreadable",

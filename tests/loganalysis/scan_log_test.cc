@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/exit_codes.h"
 #include "base/run_end.h"
 #include "support/memory_file_system.h"
 #include "support/run_end_of.h"
@@ -103,16 +104,16 @@ TEST_F(ScanLogTest, EachScanStartsAfresh) {
 }
 
 TEST_F(ScanLogTest, TheCountIsWrittenAfterEachLinesRules) {
-  // The record of line 3 cannot be written: the run ends with the count of
-  // line 2 on the screen.
+  // The record of line 3 cannot be written (the new DBFreq.log cannot
+  // replace the old one, which the first record waits for): the run ends
+  // with the count of line 2 on the screen.
   files_.AddFile(kLogPath,
                  "07/05 23:15:05  EMSI: Example Board, Anytown\r\n"
                  "07/05 23:15:05  1:234/5, D'Bridge 1.53\r\n"
                  "07/05 23:15:20  File(s) requested: NODELIST.ZIP\r\n"
                  "07/05 23:16:40  Inbound call complete\r\n");
-  files_.FailNext(Op::kOpenAppend, dos_error::kTooManyOpenFiles);
-  EXPECT_EQ(Scan(), 4);
-  EXPECT_EQ(trailer_, "Runtime error 004 at 0002:0040.\r\n");
+  files_.FailNext(Op::kClose, dos_error::kAccessDenied);
+  EXPECT_EQ(Scan(), kExitLogNotFound);
   EXPECT_EQ(Row7(), Padded("Processing Line: 2"));
 }
 

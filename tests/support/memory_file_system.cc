@@ -117,6 +117,21 @@ class MemoryFileSystem::MemoryFile : public DosFile {
     return 0;
   }
 
+  // The old file replaced by what was written so far, the file kept open:
+  // Close puts what follows there too.
+  int FinishReplace() override {
+    if (closed_) return dos_error::kInvalidHandle;
+    if (!created_) return dos_error::kInvalidFunction;
+    const int error = fs_.TakeFailure(Op::kClose);
+    if (error != 0 || failed_) {
+      closed_ = true;
+      --fs_.open_files_;
+      return error != 0 ? error : dos_error::kWriteError;
+    }
+    fs_.Commit(key_, spelt_name_, data_, created_);
+    return 0;
+  }
+
  private:
   std::size_t Take(void* data, std::size_t size) {
     const std::size_t got =

@@ -14,9 +14,12 @@
 //           rename), as if someone sent it at that moment;
 //           "slow<ms>": every write waits ms milliseconds, then goes
 //           through (write only), as a busy or far-away disk makes it wait;
-//     path  a piece of the host path of the file, as the program opens it.
-//     The calls but open act on descriptors that an open of a matching
-//     path gave.
+//     path  a piece of the host path of the file, as the program opens it
+//     (a name opened in a directory descriptor counts with that
+//     directory's path before it). The calls but open act on descriptors
+//     whose file has a matching path at the time of the call (so a file
+//     made under a temporary name and renamed matches by its new name
+//     from then on).
 //   TRWK_FAULT_SKIP=<n>     the first n matching calls go through.
 //   TRWK_FAULT_NOFILE=<n>   the limit of open files, set once the program
 //                           and its libraries are loaded (the loader itself
@@ -59,7 +62,6 @@ enum class Call {
   kRename
 };
 
-constexpr int kMaxFd = 4096;
 constexpr int kUnlink = -1;
 constexpr int kShort = -2;
 constexpr int kSignal = -3;
@@ -77,7 +79,6 @@ struct Fault {
 };
 
 Fault fault;
-bool tracked[kMaxFd];  // descriptors opened on a matching path
 
 Call CallNamed(const char* name, size_t length) {
   struct Named {
@@ -148,7 +149,36 @@ bool Strikes(Call call) {
   return true;
 }
 
-bool IsTracked(int fd) { return fd >= 0 && fd < kMaxFd && tracked[fd]; }
+// The path `path` names, taken from the directory descriptor `dir`, in
+// `out` (at most `size` bytes).
+void FullPath(int dir, const char* path, char* out, size_t size) {
+  out[0] = '\0';
+  if (path[0] == '/' || dir == AT_FDCWD) {
+    snprintf(out, size, "%s", path);
+    return;
+  }
+  char link[64];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", dir);
+  const ssize_t length = readlink(link, out, size - 1);
+  if (length < 0) {
+    snprintf(out, size, "%s", path);
+    return;
+  }
+  out[length] = '\0';
+  snprintf(out + length, size - static_cast<size_t>(length), "/%s", path);
+}
+
+// Whether the file of `fd` now has a path that matches.
+bool IsTracked(int fd) {
+  if (fd < 0 || fault.path[0] == '\0') return false;
+  char link[64];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  char path[4096];
+  const ssize_t length = readlink(link, path, sizeof path - 1);
+  if (length < 0) return false;
+  path[length] = '\0';
+  return strstr(path, fault.path) != nullptr;
+}
 
 template <class Fn>
 Fn Next(const char* name) {
@@ -157,13 +187,6 @@ Fn Next(const char* name) {
 
 using OpenFn = int (*)(const char*, int, ...);
 using OpenAtFn = int (*)(int, const char*, int, ...);
-
-int Opened(const char* path, int fd) {
-  if (fd >= 0 && fd < kMaxFd) {
-    tracked[fd] = fault.path[0] != '\0' && strstr(path, fault.path) != nullptr;
-  }
-  return fd;
-}
 
 // Whether descriptors 0 to n-1 are all in use.
 bool AllInUse(int n) {
@@ -196,16 +219,18 @@ int OpenWith(OpenFn real, const char* path, int flags, mode_t mode) {
     errno = error;
     return -1;
   }
-  return Opened(path, real(path, flags, mode));
+  return real(path, flags, mode);
 }
 
 int OpenAtWith(OpenAtFn real, int dir, const char* path, int flags,
                mode_t mode) {
-  if (const int error = BeforeOpen(path)) {
+  char full[4096];
+  FullPath(dir, path, full, sizeof full);
+  if (const int error = BeforeOpen(full)) {
     errno = error;
     return -1;
   }
-  return Opened(path, real(dir, path, flags, mode));
+  return real(dir, path, flags, mode);
 }
 
 }  // namespace
@@ -306,7 +331,6 @@ int fdatasync(int fd) {
 int close(int fd) {
   static auto real = Next<int (*)(int)>("close");
   const bool strikes = IsTracked(fd) && Strikes(Call::kClose);
-  if (fd >= 0 && fd < kMaxFd) tracked[fd] = false;
   // Linux lets the descriptor go even when close reports an error.
   const int result = real(fd);
   if (strikes) {
@@ -324,6 +348,19 @@ int rename(const char* from, const char* to) {
     return -1;
   }
   return real(from, to);
+}
+
+int renameat(int from_dir, const char* from, int to_dir, const char* to) {
+  static auto real =
+      Next<int (*)(int, const char*, int, const char*)>("renameat");
+  char full[4096];
+  FullPath(from_dir, from, full, sizeof full);
+  if (fault.path[0] != '\0' && strstr(full, fault.path) != nullptr &&
+      Strikes(Call::kRename)) {
+    errno = fault.error;
+    return -1;
+  }
+  return real(from_dir, from, to_dir, to);
 }
 
 }  // extern "C"
