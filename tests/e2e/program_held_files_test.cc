@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -260,6 +262,73 @@ INSTANTIATE_TEST_SUITE_P(
                 5,
                 "Runtime error 005 at 0004:0010."}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// ---------------------------------------------------------------------
+// Names that change while the log is scanned (the run held there by the
+// fault library): an output is checked against the files of the run when
+// it is made, and DBFreq.log's records go to the file their header began.
+
+ChildRun NightlyRun(const TempDir& node, std::vector<std::string> extra) {
+  ChildRun run = RunOnNode(node, "");
+  run.args = {"--keep-config", "--drive=C"};
+  run.args.insert(run.args.end(), extra.begin(), extra.end());
+  return run;
+}
+
+TEST(ProgramSwapTest, AnOutputSwappedForALinkToTheLogIsRefused) {
+  TempDir node;
+  const TempDir markers;
+  MakeNode(node);
+  const std::string log = node.Read("DB/DBRIDGE.LOG");
+  ChildRun run = NightlyRun(node, {"--json=x.json"});
+  PauseAt(&run, "read", "/DB/DBRIDGE.LOG", markers.path());
+  std::future<ChildOutcome> done = RunChildInBackground(run);
+  ASSERT_TRUE(WaitUntilPaused(run));
+  Link(node, "../DB/DBRIDGE.LOG", "MAIL/x.json");
+  Resume(run);
+  const ChildOutcome outcome = done.get();
+  EXPECT_EQ(outcome.status.Describe(), Ended(5)) << Describe(outcome);
+  EXPECT_EQ(outcome.out, RuntimeError(5, "0007:0010"));
+  EXPECT_NE(outcome.err.find("access denied: it is also C:\\DB\\DBRIDGE.LOG"),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_EQ(node.Read("DB/DBRIDGE.LOG"), log);
+  struct stat st {};
+  ASSERT_EQ(lstat(node.Path("MAIL/x.json").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST(ProgramSwapTest, RecordsFollowTheHeaderWhateverTheNameLeadsTo) {
+  TempDir node;
+  const TempDir markers;
+  node.Write("MAIL/TRWK.CFG",
+             ConfigRecordBytes("Dbridge", 178, "TRWK.ANS", ""));
+  // More than one read of the log before its first request.
+  std::string log;
+  while (log.size() < 100 * 1024) {
+    log += "07/05 00:00:00  D'Bridge 1.58 started, task 1, 14400 baud COM2\r\n";
+  }
+  log += ReadGolden("DBRIDGE.LOG");
+  node.Write("DB/DBRIDGE.LOG", log);
+  ChildRun run = NightlyRun(node, {});
+  PauseAt(&run, "read", "/DB/DBRIDGE.LOG", markers.path(), /*skip=*/1);
+  std::future<ChildOutcome> done = RunChildInBackground(run);
+  ASSERT_TRUE(WaitUntilPaused(run));
+  // The header's file has taken DBFreq.log's name (beside the scan); it
+  // is moved away, and the name made a hard link to the log.
+  const std::string freq_log = node.Path("MAIL/DBFreq.log");
+  for (int i = 0; i < 2000 && !node.Exists("MAIL/DBFreq.log"); ++i) {
+    usleep(5000);
+  }
+  ASSERT_EQ(rename(freq_log.c_str(), node.Path("MAIL/begun.log").c_str()), 0);
+  ASSERT_EQ(link(node.Path("DB/DBRIDGE.LOG").c_str(), freq_log.c_str()), 0);
+  Resume(run);
+  const ChildOutcome outcome = done.get();
+  EXPECT_EQ(outcome.status.Describe(), Ended(0)) << Describe(outcome);
+  EXPECT_EQ(node.Read("DB/DBRIDGE.LOG"), log);
+  EXPECT_EQ(FreqLogRecords(node.Read("MAIL/begun.log")),
+            FreqLogRecords(ReadGolden("DBFreq.log")));
+}
 
 }  // namespace
 }  // namespace trwk::e2e
