@@ -24,7 +24,8 @@ namespace trwk {
 std::string FailureLine(const Failure& failure, FileSystem& files,
                         std::string_view current_directory);
 
-// `text` with the bytes FailureLine escapes written as \xNN.
+// `text` with the bytes FailureLine escapes written as \xNN; the -v lines
+// (VerboseReport) escape theirs the same way.
 std::string EscapeControls(std::string_view text);
 
 }  // namespace trwk

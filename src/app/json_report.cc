@@ -101,10 +101,10 @@ std::string JsonReport(const RunFacts& facts, const NamedFile& itself,
 }
 
 void ExportJsonReport(const RunFacts& facts, const NamedFile& itself,
-                      int utc_offset, FileSystem& files,
-                      std::string_view path) {
+                      int utc_offset, FileSystem& files, std::string_view path,
+                      const std::function<void()>& check_break) {
   WriteWholeFile(files, path, JsonReport(facts, itself, utc_offset),
-                 WholeFilePlacesOf(place::kJsonFile));
+                 WholeFilePlacesOf(place::kJsonFile), check_break);
 }
 
 }  // namespace trwk

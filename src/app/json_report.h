@@ -1,6 +1,7 @@
 #ifndef TARNOWICK_APP_JSON_REPORT_H_
 #define TARNOWICK_APP_JSON_REPORT_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,9 +27,11 @@ std::string JsonReport(const RunFacts& facts, const NamedFile& itself,
 
 // Writes JsonReport to `path` (`itself` names it), replacing any file of
 // that name only once the new one is written whole. Failures end the run
-// with the run-time error report at the JSON report's segment.
+// with the run-time error report at the JSON report's segment;
+// `check_break` as for WriteWholeFile.
 void ExportJsonReport(const RunFacts& facts, const NamedFile& itself,
-                      int utc_offset, FileSystem& files, std::string_view path);
+                      int utc_offset, FileSystem& files, std::string_view path,
+                      const std::function<void()>& check_break = {});
 
 // The ISO 8601 form of a local moment and its offset from UTC in minutes:
 // "2026-03-09T04:30:00+01:00".

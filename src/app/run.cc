@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -153,12 +154,17 @@ void NoteWritten(FileSystem& files, std::string_view path,
 }
 
 // Writes each output asked for even when one before it failed; the run
-// then ends with the first failure.
+// then ends with the first failure. A break ends the run at once: before
+// each output, and before each one replaces its old file.
 class Outputs {
  public:
+  explicit Outputs(const std::function<void()>& check_break)
+      : check_break_(check_break) {}
+
   template <class Write>
   void Attempt(Write&& write) {
     try {
+      check_break_();
       write();
     } catch (const RunEnded& end) {
       if (end.failure.what.empty()) throw;  // not a failed file: a break
@@ -170,6 +176,7 @@ class Outputs {
   }
 
  private:
+  const std::function<void()>& check_break_;
   std::optional<RunEnded> first_failure_;
 };
 
@@ -177,14 +184,15 @@ class Outputs {
 // command line asks for, made from the screen and the run's facts.
 void ExportBulletin(Host& host, const TextScreen& screen,
                     const ConfigRecord& config, const RunOptions& options,
-                    std::string_view start_directory, RunFacts& facts) {
+                    std::string_view start_directory, RunFacts& facts,
+                    const std::function<void()>& check_break) {
   const std::string target = AnsiTarget(config);
   const std::string_view bulletin = AnsiFileName(target);
   FileSystem& files = host.files;
-  Outputs outputs;
+  Outputs outputs(check_break);
   std::string ansi;
   outputs.Attempt([&] {
-    ansi = ExportScreenToAnsi(screen, files, target);
+    ansi = ExportScreenToAnsi(screen, files, target, check_break);
     NoteWritten(files, bulletin, start_directory, facts);
   });
   // The picture is drawn from the bytes the bulletin has, written or not.
@@ -199,7 +207,7 @@ void ExportBulletin(Host& host, const TextScreen& screen,
         bool PaintPng(std::string_view, std::string*) override { return false; }
       } no_painter;
       AnsiPainter& painter = host.painter ? *host.painter : no_painter;
-      ExportAnsiToPng(ansi, painter, files, path);
+      ExportAnsiToPng(ansi, painter, files, path, check_break);
       NoteWritten(files, path, start_directory, facts);
     });
   }
@@ -212,7 +220,7 @@ void ExportBulletin(Host& host, const TextScreen& screen,
       around.period = facts.period;
       around.requests = facts.requests;
       ExportBulletinPage(screen, facts.reported_at.value_or(DateTime{}), around,
-                         files, path);
+                         files, path, check_break);
       NoteWritten(files, path, start_directory, facts);
     });
   }
@@ -222,7 +230,8 @@ void ExportBulletin(Host& host, const TextScreen& screen,
                                           kJsonSuffix, place::kJsonFile);
       const NamedFile itself = Named(files, path, start_directory);
       const DateTime moment = facts.reported_at.value_or(DateTime{});
-      ExportJsonReport(facts, itself, UtcOffsetMinutes(moment), files, path);
+      ExportJsonReport(facts, itself, UtcOffsetMinutes(moment), files, path,
+                       check_break);
       NoteWritten(files, path, start_directory, facts);
     });
   }
@@ -232,14 +241,16 @@ void ExportBulletin(Host& host, const TextScreen& screen,
 // What only the page and the JSON report tell, gathered when one of them
 // is asked for, by passes of their own after the scan: the moment of the
 // report, the period of the log's stamps (its head and tail only) and the
-// file requests summed up from the DBFreq.log just written.
+// file requests summed up from the DBFreq.log just written. A break ends
+// the run between the passes and while DBFreq.log is read.
 void GatherReportFacts(Host& host, const RunOptions& options,
                        std::string_view log_path, const LogScanned& scanned,
-                       RunFacts& facts) {
+                       RunFacts& facts,
+                       const std::function<void()>& check_break) {
   if (!options.html && !options.json) return;
   facts.reported_at = host.clock.Now();
   facts.period = ReadLogPeriod(host.files, log_path, scanned.bytes);
-  facts.requests = ReadRequestSummary(host.files);
+  facts.requests = ReadRequestSummary(host.files, check_break);
 }
 
 // The files the run makes, as far as a drive reaches them: DBFreq.log, the
@@ -320,9 +331,15 @@ void Sequence(Host& host, WindowKit& kit, std::string_view start_directory,
   facts.percents = percents;
 
   DrawSpeedGraph(console, percents, config.GraphChar());
-  GatherReportFacts(host, options, log.path, scanned, facts);
+  // The outputs show nothing on the screen: Ctrl-C is looked for in and
+  // between them, as the console does at each of its reads and writes.
+  const std::function<void()> check_break = [&console] {
+    console.CheckBreak();
+  };
+  GatherReportFacts(host, options, log.path, scanned, facts, check_break);
   ExportBulletin(host, console.screen(), config, options, start_directory,
-                 facts);
+                 facts, check_break);
+  check_break();
   kit.PutCentred(24, kYellow, kBlue, "Program End.");
   EndRun(kExitNormal);
 }

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "app/failure_line.h"
+
 namespace trwk {
 
 namespace {
@@ -24,8 +26,9 @@ std::string Counted(std::size_t count, std::string_view one) {
 
 std::string VerboseReport(const RunFacts& facts) {
   std::string text;
+  // Names come from the disk and TRWK.CFG: escaped as in the failure line.
   auto line = [&text](const std::string& fact) {
-    text.append(kPrefix).append(fact).append("\n");
+    text.append(kPrefix).append(EscapeControls(fact)).append("\n");
   };
   if (!facts.log_name.empty() && !facts.walked) {
     line("no walk: the log was named with --log");

@@ -11,7 +11,8 @@ namespace trwk {
 // line end: the logs the walk met (and those it passed over), the log read
 // with its size and lines, each file written, and each written in place
 // (truncated and written anew, its directory not writable). Files are named
-// in their DOS and host forms.
+// in their DOS and host forms, with what a terminal would act on written as
+// \xNN, as in FailureLine.
 std::string VerboseReport(const RunFacts& facts);
 
 }  // namespace trwk

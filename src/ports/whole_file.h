@@ -2,6 +2,7 @@
 #define TARNOWICK_PORTS_WHOLE_FILE_H_
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -30,12 +31,17 @@ constexpr WholeFilePlaces WholeFilePlacesOf(uint16_t segment) {
 // Any file of that name is replaced only once the new one is written whole
 // and closed. A failing operation ends the run with the run-time error
 // report at its place in `places`, and leaves the old file as it was.
+// `check_break`, when given, is called before the new file replaces the
+// old one; a break it ends the run with leaves the old file as it was too
+// (the new one is dropped unclosed).
 inline void WriteWholeFile(FileSystem& files, std::string_view path,
                            std::string_view bytes,
-                           const WholeFilePlaces& places) {
+                           const WholeFilePlaces& places,
+                           const std::function<void()>& check_break = {}) {
   std::unique_ptr<DosFile> file;
   CheckFileOp(files.Create(path, &file), places.segment, places.create, path);
   CheckFileOp(file->Write(bytes), places.segment, places.write, path);
+  if (check_break) check_break();
   CheckFileOp(file->Close(), places.segment, places.close, path);
 }
 

@@ -76,10 +76,12 @@ std::string_view AnsiFileName(std::string_view file_name) {
 }
 
 std::string ExportScreenToAnsi(const TextScreen& screen, FileSystem& files,
-                               std::string_view file_name) {
+                               std::string_view file_name,
+                               const std::function<void()>& check_break) {
   file_name = AnsiFileName(file_name);
   std::string bytes = EncodeScreenToAnsi(screen);
-  WriteWholeFile(files, file_name, bytes, WholeFilePlacesOf(place::kAnsiFile));
+  WriteWholeFile(files, file_name, bytes, WholeFilePlacesOf(place::kAnsiFile),
+                 check_break);
   return bytes;
 }
 

@@ -2,6 +2,7 @@
 #define TARNOWICK_REPORT_ANSI_EXPORT_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,9 +34,10 @@ std::string_view AnsiFileName(std::string_view file_name);
 
 // Writes the screen to AnsiFileName(file_name), replacing any file of that
 // name, and gives back the bytes written. Failures end the run with the
-// run-time error report.
+// run-time error report; `check_break` as for WriteWholeFile.
 std::string ExportScreenToAnsi(const TextScreen& screen, FileSystem& files,
-                               std::string_view file_name);
+                               std::string_view file_name,
+                               const std::function<void()>& check_break = {});
 
 }  // namespace trwk
 

@@ -258,9 +258,10 @@ void ExportScreenToHtml(const TextScreen& screen, const DateTime& date,
 
 void ExportBulletinPage(const TextScreen& screen, const DateTime& date,
                         const PageSurroundings& around, FileSystem& files,
-                        std::string_view file_name) {
+                        std::string_view file_name,
+                        const std::function<void()>& check_break) {
   WriteWholeFile(files, file_name, EncodeBulletinPage(screen, date, around),
-                 WholeFilePlacesOf(place::kPageFile));
+                 WholeFilePlacesOf(place::kPageFile), check_break);
 }
 
 }  // namespace trwk

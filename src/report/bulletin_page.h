@@ -2,6 +2,7 @@
 #define TARNOWICK_REPORT_BULLETIN_PAGE_H_
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,10 +51,12 @@ struct PageSurroundings {
 std::string EncodeBulletinPage(const TextScreen& screen, const DateTime& date,
                                const PageSurroundings& around);
 
-// Writes EncodeBulletinPage as ExportScreenToHtml writes its page.
+// Writes EncodeBulletinPage as ExportScreenToHtml writes its page;
+// `check_break` as for WriteWholeFile.
 void ExportBulletinPage(const TextScreen& screen, const DateTime& date,
                         const PageSurroundings& around, FileSystem& files,
-                        std::string_view file_name);
+                        std::string_view file_name,
+                        const std::function<void()>& check_break = {});
 
 }  // namespace trwk
 

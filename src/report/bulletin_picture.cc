@@ -8,14 +8,16 @@
 namespace trwk {
 
 void ExportAnsiToPng(std::string_view ansi, AnsiPainter& painter,
-                     FileSystem& files, std::string_view file_name) {
+                     FileSystem& files, std::string_view file_name,
+                     const std::function<void()>& check_break) {
   // Drawn before the file is touched, so a failed drawing leaves it alone.
   std::string png;
   if (!painter.PaintPng(ansi, &png)) {
     RaiseRuntimeError(dos_error::kGeneralFailure, place::kPictureFile,
                       place::kPaint, file_name, painter.FailureReason());
   }
-  WriteWholeFile(files, file_name, png, WholeFilePlacesOf(place::kPictureFile));
+  WriteWholeFile(files, file_name, png, WholeFilePlacesOf(place::kPictureFile),
+                 check_break);
 }
 
 }  // namespace trwk

@@ -97,7 +97,8 @@ RequestSummary SummariseRequests(std::string_view freq_log) {
   return summary;
 }
 
-std::optional<RequestSummary> ReadRequestSummary(FileSystem& files) {
+std::optional<RequestSummary> ReadRequestSummary(
+    FileSystem& files, const std::function<void()>& check_break) {
   std::unique_ptr<DosFile> file;
   if (files.OpenRead(kFreqLogName, &file) != dos_error::kNone) {
     return std::nullopt;
@@ -105,6 +106,7 @@ std::optional<RequestSummary> ReadRequestSummary(FileSystem& files) {
   std::string bytes;
   constexpr std::size_t kChunk = 64 * 1024;
   for (;;) {
+    if (check_break) check_break();
     const std::size_t had = bytes.size();
     bytes.resize(had + kChunk);
     std::size_t got = 0;

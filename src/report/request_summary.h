@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,8 +52,10 @@ struct RequestSummary {
 RequestSummary SummariseRequests(std::string_view freq_log);
 
 // Reads DBFreq.log back from the current directory and sums it up; none
-// when it cannot be read.
-std::optional<RequestSummary> ReadRequestSummary(FileSystem& files);
+// when it cannot be read. `check_break`, when given, is called between the
+// pieces it reads (a long DBFreq.log takes a while), and may end the run.
+std::optional<RequestSummary> ReadRequestSummary(
+    FileSystem& files, const std::function<void()>& check_break = {});
 
 }  // namespace trwk
 

@@ -14,6 +14,9 @@ std::atomic<bool> g_redraw{false};
 std::atomic<void (*)(bool)> g_leave{nullptr};
 std::atomic<void (*)()> g_enter{nullptr};
 std::atomic<bool (*)(int, bool)> g_death_hook{nullptr};
+// The deadly signal that ends the process: the first one taken; 0 while
+// none has come.
+std::atomic<int> g_ending{0};
 bool g_installed = false;
 void (*g_redrawer)(void*) = nullptr;
 void* g_redrawer_context = nullptr;
@@ -116,6 +119,14 @@ void OnDeadly(int sig, siginfo_t* info, void*) {
   const bool fault =
       (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL) &&
       info != nullptr && info->si_code > 0;
+  // The first signal decides how the process ends. Another one comes
+  // through only while the first waits: put off by the hook until the
+  // program has written its block, or handled on another thread. It is
+  // dropped; the first ends the process all the same. A fault cannot wait.
+  int first = 0;
+  if (!fault && !g_ending.compare_exchange_strong(first, sig) && first != sig) {
+    return;
+  }
   if (auto hook = g_death_hook.load(); hook != nullptr && !hook(sig, !fault)) {
     return;
   }
@@ -177,6 +188,7 @@ void InstallSignalHandlers(BreakFlag* break_flag, SignalHooks hooks) {
   g_leave.store(hooks.leave_terminal);
   g_enter.store(hooks.enter_terminal);
   g_redraw.store(false);
+  g_ending.store(0);
   const sigset_t deadly_mask = DeadlyMask();
   for (int sig : kOthers) Install(sig, deadly_mask);
   Install(SIGXFSZ, deadly_mask);

@@ -27,16 +27,20 @@ struct SignalHooks {
 //   the real-time ones...) calls the death hook, hands the terminal back,
 //   then takes its usual course (a core dump included), or goes to the
 //   handler that was there before, such as a sanitizer's. While it is
-//   handled, the other such signals wait.
+//   handled, the other such signals wait. The first one decides how the
+//   process ends: another that comes while the first is put off (see
+//   SetDeathHook) is dropped.
 // Signals that were ignored when the program started stay ignored.
 void InstallSignalHandlers(BreakFlag* break_flag, SignalHooks hooks);
 
 // What the handler of a signal that ends the process calls first, before
 // the terminal is handed back (nullptr for nothing). It must be
 // async-signal-safe. When it returns false the handler returns at once: the
-// hook has put the signal off and sends it again itself. It may do so only
-// when `may_put_off`; a fault raised by the processor comes back as soon
-// as the handler returns, and cannot wait.
+// hook has put the signal off and sends it again itself; any other such
+// signal meanwhile is dropped, so that the one put off ends the process.
+// The hook may put a signal off only when `may_put_off`; a fault raised
+// by the processor comes back as soon as the handler returns, and cannot
+// wait.
 void SetDeathHook(bool (*hook)(int signal, bool may_put_off));
 
 // Puts back the handlers that were there before. Idempotent.

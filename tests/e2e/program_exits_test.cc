@@ -1,7 +1,7 @@
 // Whole runs that meet the ways out of a run that leave files behind or
 // write where they should not: a file grown to the size limit, a signal
-// while a file is being replaced, and symbolic links in place of the
-// program's outputs.
+// while a file is being replaced, Ctrl-C while the outputs are made, and
+// symbolic links in place of the program's outputs.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -180,6 +181,87 @@ INSTANTIATE_TEST_SUITE_P(
                                       "TRWK.ANS", false},
                       ReplacementCase{"RenamedBulletin", "rename", SIGUSR2, 1,
                                       "TRWK.ANS", true}),
+    [](const auto& test) { return test.param.name; });
+
+// ---------------------------------------------------------------------
+// Ctrl-C (SIGINT, sent just before a chosen call) while the outputs are
+// made after the scan ends the run there, as it does anywhere: "^C" and
+// exit code 255, no line on standard error. DBFreq.log, made by the scan,
+// is whole; the outputs made before the break are in place; the one being
+// made keeps its old contents, as do those after it, and no temporary file
+// is left.
+
+struct BreakCase {
+  const char* name;
+  const char* call;       // of the preloaded fault library
+  std::string_view path;  // a piece of the path of the file it acts on
+  int skip;               // such calls before the one that meets it
+  int replaced;           // outputs in place before it, of kOutputs
+};
+
+// How often `part` occurs in `text`.
+int CountOf(std::string_view text, std::string_view part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string_view::npos;
+       at = text.find(part, at + part.size())) {
+    ++count;
+  }
+  return count;
+}
+
+// The outputs, in the order the run makes them.
+constexpr std::string_view kOutputs[] = {"TRWK.ANS", "TRWK.ANS.png",
+                                         "TRWK.ANS.html", "TRWK.ANS.json"};
+
+void PrintTo(const BreakCase& c, std::ostream* out) { *out << c.name; }
+
+class ProgramBreakDuringOutputsTest
+    : public ::testing::TestWithParam<BreakCase> {};
+
+TEST_P(ProgramBreakDuringOutputsTest, EndsTheRunAndKeepsTheOldFile) {
+  const BreakCase& c = GetParam();
+  TempDir node;
+  MakeNode(node, 1);
+  const auto old = [](std::string_view name) {
+    return "old " + std::string(name) + "\r\n";
+  };
+  for (std::string_view name : kOutputs) {
+    node.Write("MAIL/" + std::string(name), old(name));
+  }
+  ChildRun run = RunOnNode(node, kKeepSettingsKeys);
+  run.args = {"--png", "--html", "--json"};
+  run.fault = std::string(c.call) + ":signal" + std::to_string(SIGINT) + ":" +
+              std::string(c.path);
+  run.fault_skip = c.skip;
+  const ChildOutcome outcome = RunChild(run);
+  EXPECT_EQ(outcome.status, ExitStatus::Code(255)) << Describe(outcome);
+  EXPECT_EQ(outcome.out, "^C\r\n") << Describe(outcome);
+  EXPECT_EQ(outcome.err, "") << Describe(outcome);
+  EXPECT_EQ(Leftovers(node), std::vector<std::string>{});
+  // A record for each request of the log: the scan went to its end.
+  EXPECT_EQ(CountOf(FreqLogRecords(node.Read("MAIL/DBFreq.log")), "\r\n"),
+            CountOf(SampleLog(1), "File(s) requested"));
+  for (int i = 0; i < static_cast<int>(std::size(kOutputs)); ++i) {
+    const std::string name(kOutputs[i]);
+    const bool kept = node.Read("MAIL/" + name) == old(name);
+    EXPECT_EQ(kept, i >= c.replaced)
+        << name << (kept ? " kept its old contents" : " was replaced");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ProgramBreakDuringOutputsTest,
+    ::testing::Values(
+        // The log's period and the requests are read back before any
+        // output is made: the scan opened each once before.
+        BreakCase{"ReadingTheLogsPeriod", "open", "/DB/DBRIDGE.LOG", 1, 0},
+        BreakCase{"ReadingTheRequestsBack", "open", "/MAIL/DBFreq.log", 1, 0},
+        // The first replacement of the run is DBFreq.log's.
+        BreakCase{"CreatingTheBulletin", "open", kTemporaryPrefix, 1, 0},
+        BreakCase{"WritingTheBulletin", "write", kTemporaryPrefix, 1, 0},
+        BreakCase{"WritingThePicture", "write", kTemporaryPrefix, 2, 1},
+        BreakCase{"CreatingThePage", "open", kTemporaryPrefix, 3, 2},
+        BreakCase{"WritingTheJsonReport", "write", kTemporaryPrefix, 4, 3}),
     [](const auto& test) { return test.param.name; });
 
 // ---------------------------------------------------------------------

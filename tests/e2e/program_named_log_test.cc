@@ -72,6 +72,36 @@ TEST(ProgramNamedLogTest, VerboseSaysWhichLogAndWhichFiles) {
                 n + "/BBS/BULLETIN.ANS.html)\n");
 }
 
+// -v names directories as the disk has them, and a name may hold what a
+// terminal acts on (here one that would retitle the terminal and clear
+// it): in every line those bytes are written as \xNN, as in the line of
+// a failed run.
+TEST(ProgramNamedLogTest, VerboseLinesEscapeControlBytes) {
+  const std::string hostile = "\x1b]2;title\x07\x1b[2J";
+  const std::string shown = "\\x1B]2;title\\x07\\x1B[2J";
+  TempDir node;
+  PlantLog(node, hostile + "/DBRIDGE.LOG");
+  const UnattendedResult result =
+      RunNightly(node, {"--html=../" + hostile + "/page.html", "-v"});
+  ASSERT_EQ(result.status, ExitStatus::Code(0)) << Printable(result.err);
+  const std::string& n = node.path();
+  EXPECT_EQ(result.err,
+            "tarnowick: the walk met 1 log named Dbridge.log\n"
+            "tarnowick: read C:\\" +
+                shown + "\\DBRIDGE.LOG (" + n + "/" + shown +
+                "/DBRIDGE.LOG): " + kLogFacts +
+                "\n"
+                "tarnowick: wrote C:\\BBS\\DBFreq.log (" +
+                n +
+                "/BBS/DBFreq.log)\n"
+                "tarnowick: wrote C:\\BBS\\BULLETIN.ANS (" +
+                n +
+                "/BBS/BULLETIN.ANS)\n"
+                "tarnowick: wrote C:\\" +
+                shown + "\\page.html (" + n + "/" + shown + "/page.html)\n")
+      << Printable(result.err);
+}
+
 // --log: the named file is read, whatever its name, and the drive is not
 // walked (a log of the configured name on it, without a connect, would end
 // the run with exit code 4). The bulletin is that of the named log.

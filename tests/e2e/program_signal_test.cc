@@ -639,13 +639,21 @@ INSTANTIATE_TEST_SUITE_P(
 // reach DBFreq.log whole, the terminal is handed back in its own modes with
 // mouse reporting off, and the process goes by that signal (as it would
 // have without the program's handling, core dump and all).
+
+// Who writes DBFreq.log's block, slowed down, when a second signal comes:
+// the handler of the first one (the first came with the program held in a
+// write to the terminal), or the program itself (the first came in the
+// middle of that write, and waits for its end).
+enum class BlockWriter { kHandler, kProgram };
+
 struct Deadly {
   int signal;
   const char* name;
-  // Another deadly signal, sent while the handler of the first writes the
-  // pending block to DBFreq.log, whose writes are slowed down; 0: none. It
-  // waits: the block is written whole and the first one ends the process.
+  // Another deadly signal, sent while the block is written; 0: none. It
+  // waits, or goes: the block is written whole and the first one ends the
+  // process.
   int then = 0;
+  BlockWriter writer = BlockWriter::kHandler;
 };
 
 // Not constexpr: the real-time signals are numbered at run time.
@@ -657,13 +665,21 @@ const Deadly kDeadlySignals[] = {
     {SIGRTMIN, "RealTime"}};
 
 // A second signal of each kind: one whose default dumps core (QUIT), one
-// of the user's own (USR1), and a terminate after a hang-up.
-const Deadly kSecondSignals[] = {{SIGTERM, "TerminateThenQuit", SIGQUIT},
-                                 {SIGTERM, "TerminateThenUser1", SIGUSR1},
-                                 {SIGHUP, "HangUpThenTerminate", SIGTERM}};
+// of the user's own (USR1, USR2), a terminate after a hang-up, and one
+// without a core after one with a core (ABRT then USR2: the process must
+// still dump core). Each while the handler writes the block and while the
+// program does.
+const Deadly kSecondSignals[] = {
+    {SIGTERM, "TerminateThenQuit", SIGQUIT},
+    {SIGTERM, "TerminateThenUser1", SIGUSR1},
+    {SIGHUP, "HangUpThenTerminate", SIGTERM},
+    {SIGABRT, "AbortThenUser2", SIGUSR2},
+    {SIGTERM, "InItsWriteTerminateThenQuit", SIGQUIT, BlockWriter::kProgram},
+    {SIGHUP, "InItsWriteHangUpThenTerminate", SIGTERM, BlockWriter::kProgram},
+    {SIGABRT, "InItsWriteAbortThenUser2", SIGUSR2, BlockWriter::kProgram}};
 
 // How long each write of DBFreq.log takes with its second signal: time
-// enough to see the handler waiting in it and to send the signal there.
+// enough to see the program waiting in it and to send the signals there.
 constexpr milliseconds kSlowWrite{1500};
 
 void PrintTo(const Deadly& deadly, std::ostream* out) { *out << deadly.name; }
@@ -677,10 +693,32 @@ bool InSlowWrite(pid_t pid) {
 }
 
 // Waits until the program waits in a slowed write; false when it ended or
-// did not get there in time.
-bool SeenInSlowWrite(PtySession& session) {
-  const auto deadline = Clock::now() + kSlowWrite;
+// did not get there within `timeout`.
+bool SeenInSlowWrite(PtySession& session, milliseconds timeout = kSlowWrite) {
+  const auto deadline = Clock::now() + timeout;
   while (!InSlowWrite(session.pid())) {
+    if (Clock::now() >= deadline) return false;
+    PumpFor(session, milliseconds(1));
+  }
+  return true;
+}
+
+// Whether `sig`, sent to the process, still waits to be taken by it.
+bool Pending(pid_t pid, int sig) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.starts_with("ShdPnd:")) continue;
+    const uint64_t mask = std::stoull(line.substr(7), nullptr, 16);
+    return (mask >> (sig - 1) & 1) != 0;
+  }
+  return false;
+}
+
+// Waits until the program has taken `sig`; false when it did not in time.
+bool SeenTaken(PtySession& session, int sig) {
+  const auto deadline = Clock::now() + kSlowWrite;
+  while (Pending(session.pid(), sig)) {
     if (Clock::now() >= deadline) return false;
     PumpFor(session, milliseconds(1));
   }
@@ -706,12 +744,23 @@ TEST_P(ProgramDeathTest, EndsWithTheBlockWrittenAndTheTerminalAsItWas) {
   OutputFlow flow(session.pid());
   ASSERT_NO_FATAL_FAILURE(Reach(stage, session, node, flow));
 
-  session.Signal(sig);
-  flow.Resume();
-  if (deadly.then != 0) {
-    // The handler writes the block, slowly: the second signal comes then.
-    ASSERT_TRUE(SeenInSlowWrite(session)) << session.Describe();
+  if (deadly.then != 0 && deadly.writer == BlockWriter::kProgram) {
+    // On to the next block, which the program writes itself, slowly: the
+    // first signal comes in the middle of that write, and waits for it.
+    flow.Resume();
+    ASSERT_TRUE(SeenInSlowWrite(session, kRunTimeout)) << session.Describe();
+    session.Signal(sig);
+    ASSERT_TRUE(SeenTaken(session, sig)) << session.Describe();
+    ASSERT_TRUE(InSlowWrite(session.pid())) << session.Describe();
     session.Signal(deadly.then);
+  } else {
+    session.Signal(sig);
+    flow.Resume();
+    if (deadly.then != 0) {
+      // The handler writes the block, slowly: the second signal comes then.
+      ASSERT_TRUE(SeenInSlowWrite(session)) << session.Describe();
+      session.Signal(deadly.then);
+    }
   }
   const auto status = session.WaitForExit(kRunTimeout);
   ASSERT_TRUE(status.has_value()) << session.Describe();
@@ -748,8 +797,8 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::ValuesIn(kDeadlySignals)),
     DeathCaseName);
 
-// A second signal while the handler of the first writes the block: only
-// the scan has a block to write.
+// A second signal while the block is written, by the handler of the first
+// or by the program: only the scan has a block to write.
 INSTANTIATE_TEST_SUITE_P(
     SecondSignalInTheBlockWrite, ProgramDeathTest,
     ::testing::Combine(::testing::Values(Stage::kInScan),

@@ -26,16 +26,30 @@ bool ReportingHook(int signal, bool) {
   return true;
 }
 
+// Puts the first signal off, as the program's hook does while the program
+// writes its block itself, and has `second` sent meanwhile.
+bool PuttingOffHook(int signal, bool may_put_off) {
+  static bool put_off = false;
+  const char seen = static_cast<char>(signal);
+  (void)!write(g_report, &seen, 1);
+  if (put_off || !may_put_off) return true;
+  put_off = true;
+  raise(g_second);
+  return false;
+}
+
 struct Ending {
   int killed_by = 0;  // 0: exited
   int exit_code = 0;
   std::string hooks;  // the signals the hook saw
 };
 
-// In a child with the program's handlers installed: sends itself `first`
-// (the hook sending `second` while it works), and exits 0 if it is still
-// there.
-Ending RunChild(int first, int second) {
+// In a child with the program's handlers installed and `hook` as the death
+// hook: sends itself `first` (the hook sending `second` while it works),
+// sends it again as a hook that put it off does, and exits 0 if it is
+// still there.
+Ending RunChild(int first, int second,
+                bool (*hook)(int, bool) = ReportingHook) {
   int report[2];
   if (pipe(report) != 0) return {};
   const pid_t pid = fork();
@@ -47,7 +61,8 @@ Ending RunChild(int first, int second) {
     g_second = second;
     static BreakFlag flag;
     InstallSignalHandlers(&flag, {});
-    SetDeathHook(ReportingHook);
+    SetDeathHook(hook);
+    raise(first);
     raise(first);
     _exit(0);
   }
@@ -105,6 +120,19 @@ TEST(SignalsTest, ASecondDeadlySignalWaitsForTheFirstsHandling) {
     const Ending ending = RunChild(first, second);
     EXPECT_EQ(ending.killed_by, first) << first << " then " << second;
     EXPECT_EQ(ending.hooks, Seen({first})) << first << " then " << second;
+  }
+}
+
+// A second deadly signal while the first is put off (the program writing
+// its block itself) is dropped: the first, sent again, ends the process.
+TEST(SignalsTest, ASecondDeadlySignalWhileTheFirstIsPutOffIsDropped) {
+  for (const auto& [first, second] :
+       {std::pair{SIGTERM, SIGQUIT}, std::pair{SIGABRT, SIGUSR2},
+        std::pair{SIGHUP, SIGTERM}}) {
+    const Ending ending = RunChild(first, second, PuttingOffHook);
+    EXPECT_EQ(ending.killed_by, first) << first << " then " << second;
+    EXPECT_EQ(ending.hooks, Seen({first, first}))
+        << first << " then " << second;
   }
 }
 
