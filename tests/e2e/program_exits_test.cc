@@ -253,9 +253,10 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, ProgramBreakDuringOutputsTest,
     ::testing::Values(
         // The log's period and the requests are read back before any
-        // output is made: the scan opened each once before.
+        // output is made: the scan opened the log once before, and
+        // DBFreq.log is opened by its name only to be read back.
         BreakCase{"ReadingTheLogsPeriod", "open", "/DB/DBRIDGE.LOG", 1, 0},
-        BreakCase{"ReadingTheRequestsBack", "open", "/MAIL/DBFreq.log", 1, 0},
+        BreakCase{"ReadingTheRequestsBack", "open", "/MAIL/DBFreq.log", 0, 0},
         // The first replacement of the run is DBFreq.log's.
         BreakCase{"CreatingTheBulletin", "open", kTemporaryPrefix, 1, 0},
         BreakCase{"WritingTheBulletin", "write", kTemporaryPrefix, 1, 0},
