@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +73,12 @@ ExecImage MakeImage(const ChildRun& run, const std::string& rss_report) {
   if (!run.fault.empty()) {
     env.emplace_back("TRWK_FAULT", run.fault);
     env.emplace_back("TRWK_FAULT_SKIP", std::to_string(run.fault_skip));
+  }
+  if (!run.pause_marker.empty()) {
+    env.emplace_back("TRWK_FAULT_PAUSED", run.pause_marker);
+  }
+  if (!run.resume_marker.empty()) {
+    env.emplace_back("TRWK_FAULT_RESUME", run.resume_marker);
   }
   if (run.open_files > 0) {
     env.emplace_back("TRWK_FAULT_NOFILE",
@@ -137,7 +144,7 @@ void WriteWhole(const std::string& path, std::string_view bytes) {
 // for its output. A run that outlives its timeout is killed (with anything
 // it started) and reported as timed out.
 ChildOutcome RunChild(const ChildRun& run) {
-  static int runs = 0;
+  static std::atomic<int> runs = 0;
   const std::string rss_report = "/tmp/trwk-peak-rss-" +
                                  std::to_string(getpid()) + "-" +
                                  std::to_string(++runs);
@@ -174,6 +181,7 @@ ChildOutcome RunChild(const ChildRun& run) {
       read(report_pipe[0], &setup_error, sizeof setup_error) ==
       static_cast<ssize_t>(sizeof setup_error);
   close(report_pipe[0]);
+  if (!setup_failed && run.started) run.started(pid);
 
   ChildOutcome outcome;
   // The keys are few: they fit in the pipe at once. A program that ends
@@ -230,6 +238,39 @@ ChildOutcome RunChild(const ChildRun& run) {
   }
   return outcome;
 }
+
+// RunChild on a thread of its own, for a test that acts while the program
+// runs (with a pause, say).
+std::future<ChildOutcome> RunChildInBackground(ChildRun run) {
+  return std::async(std::launch::async,
+                    [run = std::move(run)] { return RunChild(run); });
+}
+
+// Sets `run` to be held just before its first `call` on a file whose host
+// path holds `path_piece`, after `skip` such calls, until Resume; the
+// markers are made in `marker_dir`, each run's its own.
+void PauseAt(ChildRun* run, std::string_view call, std::string_view path_piece,
+             const std::string& marker_dir, int skip) {
+  static std::atomic<int> pauses = 0;
+  const std::string number = std::to_string(++pauses);
+  run->fault = std::string(call) + ":pause:" + std::string(path_piece);
+  run->fault_skip = skip;
+  run->pause_marker = marker_dir + "/paused-" + number;
+  run->resume_marker = marker_dir + "/resume-" + number;
+}
+
+// Whether the run is held there now: waits until it is, at most `limit`.
+bool WaitUntilPaused(const ChildRun& run, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (access(run.pause_marker.c_str(), F_OK) != 0) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// Lets the held run go on (or a run not yet held pass its pause).
+void Resume(const ChildRun& run) { WriteWhole(run.resume_marker, ""); }
 
 // A run on a node of ProgramOnNode (C: the node, in C:\MAIL) with `keys`.
 ChildRun RunOnNode(const TempDir& node, std::string_view keys) {

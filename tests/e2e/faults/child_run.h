@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 #include <string>
 #include <string_view>
@@ -49,6 +50,14 @@ struct ChildRun {
   // The preloaded fault library's settings (see faults/fault_shim.cc).
   std::string fault;  // TRWK_FAULT, "<call>:<errno|unlink>:<path piece>"
   int fault_skip = 0;
+  // With a pause (PauseAt): the file the library makes when it holds the
+  // program, and the file whose making lets it go on (TRWK_FAULT_PAUSED,
+  // TRWK_FAULT_RESUME).
+  std::string pause_marker;
+  std::string resume_marker;
+  // Called with the program's process id once it has started (on the
+  // thread that runs it), for a test that watches it meanwhile.
+  std::function<void(pid_t)> started;
   // The limit of open files once the program is loaded; 0: as it is. A
   // sanitized program gets it for its own opens only: the sanitizers'
   // runtime needs descriptors of its own.
@@ -91,8 +100,30 @@ void WriteWhole(const std::string& path, std::string_view bytes);
 // it started) and reported as timed out.
 ChildOutcome RunChild(const ChildRun& run);
 
+// RunChild on a thread of its own, for a test that acts while the program
+// runs (with a pause, say).
+std::future<ChildOutcome> RunChildInBackground(ChildRun run);
+
 // A run on a node of ProgramOnNode (C: the node, in C:\MAIL) with `keys`.
 ChildRun RunOnNode(const TempDir& node, std::string_view keys);
+
+// ---------------------------------------------------------------------
+// A run held at a chosen moment: the fault library's pause.
+
+// Sets `run` to be held just before its first `call` (open, read, write,
+// rename, fdatasync or close) on a file whose host path holds
+// `path_piece`, after `skip` such calls, until Resume. The markers are
+// made in `marker_dir`, a directory of the test's own (in the run's
+// directory they would be among its files); each run gets its own.
+void PauseAt(ChildRun* run, std::string_view call, std::string_view path_piece,
+             const std::string& marker_dir, int skip = 0);
+
+// Whether the run is held there now: waits until it is, at most `limit`.
+bool WaitUntilPaused(const ChildRun& run, std::chrono::milliseconds limit =
+                                              std::chrono::seconds(30));
+
+// Lets the held run go on (or a run not yet held pass its pause).
+void Resume(const ChildRun& run);
 
 // DBFreq.log's five header lines end at the fifth line end (the date and
 // time in them are the run's own); "" when there are fewer.

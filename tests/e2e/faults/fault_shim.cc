@@ -14,10 +14,23 @@
 //           rename), as if someone sent it at that moment;
 //           "slow<ms>": every write waits ms milliseconds, then goes
 //           through (write only), as a busy or far-away disk makes it wait;
+//           "pause": the program is held just before the call (open, read,
+//           write, rename, fdatasync or close; the first matching one
+//           after the skipped ones, later ones go through), so that a test
+//           can act at that moment: the shim makes the empty file
+//           TRWK_FAULT_PAUSED names, then waits until the file
+//           TRWK_FAULT_RESUME names exists (looking every 5 ms; after 60 s
+//           it goes on anyway, so that a broken test cannot hang), and the
+//           call goes on;
 //     path  a piece of the host path of the file, as the program opens it.
 //     The calls but open act on descriptors that an open of a matching
 //     path gave.
 //   TRWK_FAULT_SKIP=<n>     the first n matching calls go through.
+//   TRWK_FAULT_PAUSED=<file>, TRWK_FAULT_RESUME=<file>
+//                           with "pause": the file made when the program is
+//                           held, and the file whose making lets it go on
+//                           (host paths; without the first nothing is made,
+//                           without the second the program is not held).
 //   TRWK_FAULT_NOFILE=<n>   the limit of open files, set once the program
 //                           and its libraries are loaded (the loader itself
 //                           needs descriptors).
@@ -64,6 +77,9 @@ constexpr int kUnlink = -1;
 constexpr int kShort = -2;
 constexpr int kSignal = -3;
 constexpr int kSlow = -4;
+constexpr int kPause = -5;
+constexpr long kPausePollMs = 5;
+constexpr long kPauseLimitMs = 60000;
 constexpr size_t kShortSize = 7;
 
 struct Fault {
@@ -74,6 +90,10 @@ struct Fault {
   long slow_ms = 0;  // with kSlow
   long skip = 0;
   int open_limit = 0;  // emulated limit of open files; 0: none
+  // With kPause: the marker files, and whether the pause has been taken.
+  char paused[512] = {};
+  char resume[512] = {};
+  bool pause_taken = false;
 };
 
 Fault fault;
@@ -106,8 +126,9 @@ __attribute__((constructor)) void ReadSettings() {
       fault.error = strncmp(first + 1, "unlink:", 7) == 0  ? kUnlink
                     : strncmp(first + 1, "short:", 6) == 0 ? kShort
                     : strncmp(first + 1, "signal", 6) == 0 ? kSignal
-                    : strncmp(first + 1, "slow", 4) == 0
-                        ? kSlow
+                    : strncmp(first + 1, "slow", 4) == 0   ? kSlow
+                    : strncmp(first + 1, "pause:", 6) == 0
+                        ? kPause
                         : static_cast<int>(strtol(first + 1, nullptr, 10));
       if (fault.error == kSignal) {
         fault.signal = static_cast<int>(strtol(first + 7, nullptr, 10));
@@ -115,6 +136,12 @@ __attribute__((constructor)) void ReadSettings() {
       if (fault.error == kSlow) fault.slow_ms = strtol(first + 5, nullptr, 10);
       strncpy(fault.path, second + 1, sizeof fault.path - 1);
     }
+  }
+  if (const char* paused = getenv("TRWK_FAULT_PAUSED")) {
+    strncpy(fault.paused, paused, sizeof fault.paused - 1);
+  }
+  if (const char* resume = getenv("TRWK_FAULT_RESUME")) {
+    strncpy(fault.resume, resume, sizeof fault.resume - 1);
   }
   if (const char* skip = getenv("TRWK_FAULT_SKIP")) {
     fault.skip = strtol(skip, nullptr, 10);
@@ -133,8 +160,38 @@ __attribute__((constructor)) void ReadSettings() {
   }
 }
 
+// Waits `ms` milliseconds, whatever signal comes meanwhile. Straight to the
+// kernel, as the slow mode's wait: a clock library preloaded before this
+// one (libfaketime) would shorten the wait.
+void SleepMs(long ms) {
+  timespec left{ms / 1000, ms % 1000 * 1000000};
+  while (syscall(SYS_clock_nanosleep, CLOCK_MONOTONIC, 0, &left, &left) != 0 &&
+         errno == EINTR) {
+  }
+}
+
+// The pause: makes the paused marker, then waits for the resume marker (at
+// most kPauseLimitMs). Straight to the kernel too: the C library's open
+// would come back into this library.
+void Pause() {
+  const int saved = errno;
+  if (fault.paused[0] != '\0') {
+    const long fd = syscall(SYS_openat, AT_FDCWD, fault.paused,
+                            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd >= 0) syscall(SYS_close, fd);
+  }
+  if (fault.resume[0] != '\0') {
+    for (long waited = 0; waited < kPauseLimitMs; waited += kPausePollMs) {
+      if (syscall(SYS_faccessat, AT_FDCWD, fault.resume, F_OK, 0) == 0) break;
+      SleepMs(kPausePollMs);
+    }
+  }
+  errno = saved;
+}
+
 // Whether this call is the one to fail (after the skipped ones); when the
-// fault is a signal, the signal is sent and the call goes on (false).
+// fault is a signal, the signal is sent and the call goes on (false); when
+// it is a pause, the first such call is held and goes on (false).
 bool Strikes(Call call) {
   if (fault.call != call) return false;
   if (fault.skip > 0) {
@@ -143,6 +200,13 @@ bool Strikes(Call call) {
   }
   if (fault.error == kSignal) {
     raise(fault.signal);
+    return false;
+  }
+  if (fault.error == kPause) {
+    if (!fault.pause_taken) {
+      fault.pause_taken = true;
+      Pause();
+    }
     return false;
   }
   return true;
