@@ -12,10 +12,14 @@
 #include "app/command_line.h"
 #include "app/file_clash.h"
 #include "app/run.h"
+#include "app/run_lock.h"
 #include "base/exit_codes.h"
+#include "ports/directory_lock.h"
 #ifdef _WIN32
+#include "win/win_directory_lock.h"
 #include "win/win_host.h"
 #else
+#include "dosfs/directory_lock.h"
 #include "dosfs/host_files.h"
 #include "dosfs/pending_write.h"
 #include "picture/ansilove_painter.h"
@@ -27,6 +31,19 @@ namespace {
 
 void Print(std::FILE* stream, const std::string& text) {
   std::fputs(text.c_str(), stream);
+}
+
+// One run at a time in the working directory: a second run waits here,
+// once its command line is found good and before the terminal or any file
+// is touched, until the first has ended (saying so when standard error is
+// a terminal). The lock is never let go: the host releases it when the
+// process ends, however it ends.
+void TakeRunLock(std::unique_ptr<trwk::DirectoryLock> lock,
+                 bool errors_on_terminal, trwk::RunFacts& facts) {
+  trwk::LockWorkingDirectory(*lock, errors_on_terminal ? &std::cerr : nullptr,
+                             facts);
+  // Kept where the sanitizers' leak check still sees it.
+  [[maybe_unused]] static trwk::DirectoryLock* const held = lock.release();
 }
 
 }  // namespace
@@ -51,6 +68,7 @@ int main(int argc, char** argv) {
   }
 
   trwk::BreakFlag break_flag;
+  trwk::RunFacts facts;
 #ifdef _WIN32
   auto files = trwk::CreateWindowsFileSystemFromEnvironment();
   auto clock = trwk::CreateWindowsClock();
@@ -59,6 +77,8 @@ int main(int argc, char** argv) {
     Print(stderr, clash);
     return trwk::kExitUsage;
   }
+  TakeRunLock(trwk::CreateWindowsWorkingDirectoryLock(),
+              trwk::StandardErrorIsConsole(), facts);
   auto terminal = trwk::CreateWindowsTerminal(break_flag);
   // No picture library in this build: the command line refuses --png.
   std::unique_ptr<trwk::AnsiPainter> painter;
@@ -84,6 +104,8 @@ int main(int argc, char** argv) {
     Print(stderr, clash);
     return trwk::kExitUsage;
   }
+  TakeRunLock(trwk::CreateWorkingDirectoryLock(),
+              trwk::StandardErrorIsTerminal(), facts);
   auto clock = trwk::CreateSystemClock();
   auto terminal = trwk::CreateTerminal(break_flag);
   auto painter = trwk::CreateAnsilovePainter();
@@ -92,7 +114,7 @@ int main(int argc, char** argv) {
                   break_flag, &std::cerr, painter.get()};
   trwk::TextScreen screen;
   try {
-    return trwk::RunProgram(host, screen, line.run);
+    return trwk::RunProgram(host, screen, line.run, nullptr, &facts);
   } catch (const std::exception& e) {
     terminal.reset();  // restores the terminal before the message
     std::fprintf(stderr, "tarnowick: %s\n", e.what());

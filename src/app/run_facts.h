@@ -24,6 +24,13 @@ struct NamedFile {
 // What a run did, as its steps hand it on: gathered once, whatever reports
 // it afterwards. Each part stays empty when the run ended before its step.
 struct RunFacts {
+  // The run's working directory by its host path, once its lock on it was
+  // taken (app/run_lock.h); whether another run held it, so that this one
+  // waited for that run to end; and why the run went on without the lock,
+  // empty when it had it.
+  std::string lock_directory;
+  bool lock_waited = false;
+  std::string lock_unavailable;
   // The log's file name ("Dbridge.log"), once the drive prompt was
   // answered.
   std::string log_name;

@@ -30,6 +30,13 @@ std::string VerboseReport(const RunFacts& facts) {
   auto line = [&text](const std::string& fact) {
     text.append(kPrefix).append(EscapeControls(fact)).append("\n");
   };
+  if (facts.lock_waited) {
+    line("waited for another run in " + facts.lock_directory + " to end");
+  }
+  if (!facts.lock_unavailable.empty()) {
+    line("went on without locking " + facts.lock_directory + ": " +
+         facts.lock_unavailable);
+  }
   if (!facts.log_name.empty() && !facts.walked) {
     line("no walk: the log was named with --log");
   }

@@ -29,6 +29,16 @@ TEST(VerboseReportTest, OneLinePerFact) {
   named.log = log;
   named.log_lines = 1;
 
+  // Another run held the working directory: the wait comes first, before
+  // anything the run did.
+  RunFacts waited = named;
+  waited.lock_directory = "/srv/bbs";
+  waited.lock_waited = true;
+
+  RunFacts unlocked;
+  unlocked.lock_directory = "/mnt/share";
+  unlocked.lock_unavailable = "its file system does not support locks";
+
   RunFacts none_met;
   none_met.log_name = "Dbridge.log";
   none_met.walked = true;
@@ -58,6 +68,14 @@ TEST(VerboseReportTest, OneLinePerFact) {
        "0 bytes, 1 line\n"},
       {"walked, none met", none_met,
        "tarnowick: the walk met 0 logs named Dbridge.log\n"},
+      {"waited for another run", waited,
+       "tarnowick: waited for another run in /srv/bbs to end\n"
+       "tarnowick: no walk: the log was named with --log\n"
+       "tarnowick: read C:\\DB\\DBRIDGE.LOG (/srv/fido/DB/DBRIDGE.LOG): "
+       "0 bytes, 1 line\n"},
+      {"went on without the lock", unlocked,
+       "tarnowick: went on without locking /mnt/share: its file system does "
+       "not support locks\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -307,7 +307,9 @@ TEST(ProgramFaultTest, DiskFullWhileWritingRequestRecords) {
 // ---------------------------------------------------------------------
 // Too many open files. The limit is set once the program is loaded (its
 // loader needs descriptors of its own); 0, 1 and 2 descriptors are
-// standard input and output and error.
+// standard input and output and error, 3 is the lock on the working
+// directory that the run holds to its end (with no descriptor left for
+// it, the run goes on without the lock).
 
 struct OpenFilesCase {
   std::string name;
@@ -351,9 +353,10 @@ TEST_P(TooManyOpenFilesTest, EndsAsTheFirstOpenThatFailsSays) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, TooManyOpenFilesTest,
     ::testing::Values(
-        // No descriptor at all: the search for TRWK.CFG finds nothing, so
-        // the settings are asked for, and their save cannot create the
-        // file (error 4). A stored TRWK.CFG is left as it was.
+        // No descriptor at all, not even for the lock: the search for
+        // TRWK.CFG finds nothing, so the settings are asked for, and their
+        // save cannot create the file (error 4). A stored TRWK.CFG is left
+        // as it was.
         OpenFilesCase{.name = "NoneFreeOnTheFirstRun",
                       .limit = 3,
                       .settings_stored = false,
@@ -368,26 +371,26 @@ INSTANTIATE_TEST_SUITE_P(
                       .exit_code = 4,
                       .report = RuntimeError(4, "0001:0010"),
                       .files_after = {"DBFreq.log", "TRWK.CFG"}},
-        // One or two: the log opens, DBFreq.log cannot be made beside it
-        // (its directory, held, and its new file), which is "Can't find
-        // log!." (exit 1); the old DBFreq.log stays.
+        // One or two besides the lock's: the log opens, DBFreq.log cannot
+        // be made beside it (its directory, held, and its new file), which
+        // is "Can't find log!." (exit 1); the old DBFreq.log stays.
         OpenFilesCase{.name = "OneFree",
-                      .limit = 4,
-                      .settings_stored = true,
-                      .keys = std::string(kKeepSettingsKeys),
-                      .exit_code = 1,
-                      .report = "",
-                      .files_after = {"DBFreq.log", "TRWK.CFG"}},
-        OpenFilesCase{.name = "TwoFree",
                       .limit = 5,
                       .settings_stored = true,
                       .keys = std::string(kKeepSettingsKeys),
                       .exit_code = 1,
                       .report = "",
                       .files_after = {"DBFreq.log", "TRWK.CFG"}},
-        // Three are all a whole run ever needs at once.
-        OpenFilesCase{.name = "ThreeFree",
+        OpenFilesCase{.name = "TwoFree",
                       .limit = 6,
+                      .settings_stored = true,
+                      .keys = std::string(kKeepSettingsKeys),
+                      .exit_code = 1,
+                      .report = "",
+                      .files_after = {"DBFreq.log", "TRWK.CFG"}},
+        // Three are all a whole run ever needs at once besides the lock's.
+        OpenFilesCase{.name = "ThreeFree",
+                      .limit = 7,
                       .settings_stored = true,
                       .keys = std::string(kKeepSettingsKeys),
                       .exit_code = 0,
