@@ -275,6 +275,26 @@ TEST_F(WinNamesakesTest, WalkEntersEachNamesakeAndReadsTheLogItFound) {
   }
 }
 
+// A folder spelt ■■■■ beside бибс: the walk meets the log in each, and
+// reads the last from where it found it.
+TEST_F(WinNamesakesTest, WalkEntersAFolderSpeltWithTheBoxAndItsNamesake) {
+  const testing::NamesakeCase& c = testing::BoxNamesakes();
+  const std::wstring folder = Wide(c.label) + L"-box";
+  const std::wstring smaller = folder + L"\\" + Wide(c.smaller_utf8);
+  const std::wstring larger = folder + L"\\" + Wide(c.larger_utf8);
+  MakeDir(folder);
+  MakeDir(smaller);
+  MakeDir(larger);
+  Write(smaller + L"\\DBRIDGE.LOG", "the smaller one's");
+  Write(larger + L"\\DBRIDGE.LOG", "the larger one's");
+  auto files = FilesIn(folder);
+  const FoundLog log = SearchDirectory(*files, {"C:\\", "DBRIDGE"});
+  EXPECT_EQ(log.met.size(), 2u);
+  int error = -1;
+  EXPECT_EQ(ReadFrom(*files, log.path, &error), "the larger one's");
+  EXPECT_EQ(error, dos_error::kNone);
+}
+
 // A DOS path through the namesakes, as a stored bulletin path gives it,
 // is path not found, with words that say why; never one of them.
 TEST_F(WinNamesakesTest, PathThroughNamesakesLeadsToNone) {
