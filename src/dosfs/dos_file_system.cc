@@ -194,28 +194,49 @@ int HostFileSystem::List(const HostPlace& place,
   return dos_error::kPathNotFound;
 }
 
-int HostFileSystem::LocateFile(std::string_view path, bool followed,
-                               LinkRule rule, HeldFile* file,
-                               bool* missing) const {
-  if (const auto given = given_.find(std::string(path));
-      given != given_.end()) {
-    if (given->second.empty()) {
-      NoteFailureWords(dos_error::kPathNotFound,
-                       NamesakeWords(HostNameFromDos(path)));
-      return dos_error::kPathNotFound;
-    }
-    return LocateHostFile(given->second, rule, file, missing);
+int HostFileSystem::Given(std::string_view path,
+                          const std::string** host_path) const {
+  *host_path = nullptr;
+  const auto given = given_.find(std::string(path));
+  if (given == given_.end()) return dos_error::kNone;
+  if (given->second.empty()) {
+    NoteFailureWords(dos_error::kPathNotFound,
+                     NamesakeWords(HostNameFromDos(path)));
+    return dos_error::kPathNotFound;
   }
+  *host_path = &given->second;
+  return dos_error::kNone;
+}
+
+int HostFileSystem::LocateDirectoryOf(std::string_view path, bool followed,
+                                      HostPlace* place,
+                                      std::string* name) const {
   DosPathText text = SplitDosPath(path);
   // A path ending in a separator, or only a drive, names no file.
   if (text.names.empty() || path.back() == '\\' || path.back() == '/') {
     return dos_error::kPathNotFound;
   }
-  const std::string name(text.names.back());
+  name->assign(text.names.back());
   text.names.pop_back();
+  if (!Locate(text, place, followed)) return dos_error::kPathNotFound;
+  if (*name == "." || *name == "..") return dos_error::kAccessDenied;
+  return dos_error::kNone;
+}
+
+int HostFileSystem::LocateFile(std::string_view path, bool followed,
+                               LinkRule rule, HeldFile* file,
+                               bool* missing) const {
+  const std::string* given = nullptr;
+  if (const int error = Given(path, &given); error != dos_error::kNone) {
+    return error;
+  }
+  if (given != nullptr) return LocateHostFile(*given, rule, file, missing);
   HostPlace place;
-  if (!Locate(text, &place, followed)) return dos_error::kPathNotFound;
-  if (name == "." || name == "..") return dos_error::kAccessDenied;
+  std::string name;
+  if (const int error = LocateDirectoryOf(path, followed, &place, &name);
+      error != dos_error::kNone) {
+    return error;
+  }
   return LocateHeldFile(place, name, rule, file, missing);
 }
 
@@ -279,25 +300,20 @@ bool HostFileSystem::WrittenInPlace(std::string_view path) {
 
 int HostFileSystem::LocateByPath(std::string_view path, bool followed,
                                  HeldFile* file) const {
-  if (const auto given = given_.find(std::string(path));
-      given != given_.end()) {
-    if (given->second.empty()) {
-      NoteFailureWords(dos_error::kPathNotFound,
-                       NamesakeWords(HostNameFromDos(path)));
-      return dos_error::kPathNotFound;
-    }
-    *file = {HeldDirectory(AT_FDCWD, ""), given->second};
+  const std::string* given = nullptr;
+  if (const int error = Given(path, &given); error != dos_error::kNone) {
+    return error;
+  }
+  if (given != nullptr) {
+    *file = {HeldDirectory(AT_FDCWD, ""), *given};
     return dos_error::kNone;
   }
-  DosPathText text = SplitDosPath(path);
-  if (text.names.empty() || path.back() == '\\' || path.back() == '/') {
-    return dos_error::kPathNotFound;
-  }
-  const std::string name(text.names.back());
-  text.names.pop_back();
   HostPlace place;
-  if (!Locate(text, &place, followed)) return dos_error::kPathNotFound;
-  if (name == "." || name == "..") return dos_error::kAccessDenied;
+  std::string name;
+  if (const int error = LocateDirectoryOf(path, followed, &place, &name);
+      error != dos_error::kNone) {
+    return error;
+  }
   // Names as spelt usually exist as spelt: one look settles that.
   std::string exact = JoinHost(place.HostPath(), HostNameFromDos(name));
   struct stat st {};

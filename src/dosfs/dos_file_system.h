@@ -78,6 +78,14 @@ class HostFileSystem : public FileSystem {
   // The listing of the directory `place` names; a DOS error when it cannot
   // be read.
   int List(const HostPlace& place, std::shared_ptr<const DirListing>* listing);
+  // The host path that DosPathOf was given for `path`, when it was one
+  // (`*host_path` null otherwise); path not found for a DOS path that two
+  // host paths share.
+  int Given(std::string_view path, const std::string** host_path) const;
+  // The directory of a DOS file path and the file's DOS name; with
+  // `followed`, through the directories followed.
+  int LocateDirectoryOf(std::string_view path, bool followed, HostPlace* place,
+                        std::string* name) const;
   // The file a DOS path names, held, its links followed by `rule`; a
   // path that DosPathOf gave is the host path it was given for. A DOS
   // error when the path names no file.

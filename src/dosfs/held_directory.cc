@@ -133,6 +133,24 @@ int Walk(std::deque<std::string> names, LinkRule rule, HeldDirectory* dir) {
   return dos_error::kNone;
 }
 
+// Walks `host_path` from `start`, or from the root for an absolute one.
+int WalkFrom(HeldDirectory start, std::string_view host_path, LinkRule rule,
+             HeldDirectory* held) {
+  if (!host_path.empty() && host_path[0] == '/') {
+    if (const int error = HoldRoot(&start); error != dos_error::kNone) {
+      return error;
+    }
+  }
+  std::deque<std::string> names;
+  PushNames(host_path, &names);
+  if (const int error = Walk(std::move(names), rule, &start);
+      error != dos_error::kNone) {
+    return error;
+  }
+  *held = std::move(start);
+  return dos_error::kNone;
+}
+
 }  // namespace
 
 HeldDirectory::~HeldDirectory() {
@@ -166,44 +184,22 @@ HeldDirectory HeldDirectory::Duplicate() const {
 int HoldDirectory(std::string_view host_path, LinkRule rule,
                   HeldDirectory* held) {
   HeldDirectory start;
-  if (!host_path.empty() && host_path[0] == '/') {
-    if (const int error = HoldRoot(&start); error != dos_error::kNone) {
-      return error;
-    }
-  } else {
+  if (host_path.empty() || host_path[0] != '/') {
     const int fd = open(".", kHoldFlags);
     if (fd < 0) return ErrorOfWay(errno);
     start = HeldDirectory(fd, ".");
   }
-  std::deque<std::string> names;
-  PushNames(host_path, &names);
-  if (const int error = Walk(std::move(names), rule, &start);
-      error != dos_error::kNone) {
-    return error;
-  }
-  *held = std::move(start);
-  return dos_error::kNone;
+  return WalkFrom(std::move(start), host_path, rule, held);
 }
 
 int HoldDirectoryFrom(const HeldDirectory& from, std::string_view host_path,
                       LinkRule rule, HeldDirectory* held) {
   HeldDirectory start;
-  if (!host_path.empty() && host_path[0] == '/') {
-    if (const int error = HoldRoot(&start); error != dos_error::kNone) {
-      return error;
-    }
-  } else {
+  if (host_path.empty() || host_path[0] != '/') {
     start = from.Duplicate();
     if (!start.held()) return DosErrorFromErrno(errno);
   }
-  std::deque<std::string> names;
-  PushNames(host_path, &names);
-  if (const int error = Walk(std::move(names), rule, &start);
-      error != dos_error::kNone) {
-    return error;
-  }
-  *held = std::move(start);
-  return dos_error::kNone;
+  return WalkFrom(std::move(start), host_path, rule, held);
 }
 
 int FollowFinalLinks(LinkRule rule, HeldDirectory* dir, std::string* name) {
