@@ -244,10 +244,10 @@ void HostFileSystem::Mark(std::string_view path, int fd,
                           std::string name_identity) {
   struct stat st {};
   if (fd < 0 || fstat(fd, &st) != 0) return;
-  marks_.push_back(
-      {std::string(path),
-       "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino),
-       std::move(name_identity)});
+  marks_.Add(
+      path,
+      "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino),
+      std::move(name_identity));
 }
 
 int HostFileSystem::Create(std::string_view path,
@@ -265,16 +265,11 @@ int HostFileSystem::Create(std::string_view path,
   const auto accept = [&](const std::string& identity,
                           const std::string& named) {
     name_identity = named;
-    for (const RunFileMark& mark : marks_) {
-      if (mark.path == path) continue;
-      if ((identity == mark.identity && identity.starts_with("file ")) ||
-          (!named.empty() && named == mark.name_identity)) {
-        NoteFailureWords(dos_error::kAccessDenied,
-                         "access denied: it is also " + mark.path);
-        return dos_error::kAccessDenied;
-      }
-    }
-    return dos_error::kNone;
+    const std::string other = marks_.OtherFileOfTheRun(path, identity, named);
+    if (other.empty()) return dos_error::kNone;
+    NoteFailureWords(dos_error::kAccessDenied,
+                     "access denied: it is also " + other);
+    return dos_error::kAccessDenied;
   };
   bool in_place = false;
   const int created =

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
+#include "dos/run_file_marks.h"
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_listing.h"
 #include "dosfs/dos_mounts.h"
@@ -116,14 +116,8 @@ class HostFileSystem : public FileSystem {
   // The host paths as the user gave them, by the DOS paths DosPathOf made
   // of them; empty for a DOS path that two of them share.
   std::unordered_map<std::string, std::string> given_;
-  // Each file the run opened or made, as it was held then: its DOS path
-  // and its identities (IdentityOf's two forms).
-  struct RunFileMark {
-    std::string path;
-    std::string identity;
-    std::string name_identity;
-  };
-  std::vector<RunFileMark> marks_;
+  // Each file the run opened or made, as it was held then.
+  RunFileMarks marks_;
 };
 
 }  // namespace trwk

@@ -13,6 +13,7 @@
 #include "dos/dos_path.h"
 #include "dos/dos_pattern.h"
 #include "dos/host_names.h"
+#include "dos/run_file_marks.h"
 #include "win/win_error.h"
 #include "win/win_text.h"
 
@@ -502,8 +503,8 @@ class WinFileSystem : public FileSystem {
       DeleteFileW(temp);
       return error;
     }
-    marks_.push_back({std::string(path), "file " + IdentityOfHandle(handle),
-                      NameIdentityOf(target)});
+    marks_.Add(path, "file " + IdentityOfHandle(handle),
+               NameIdentityOf(target));
     *file = std::make_unique<ReplacingFile>(handle, temp, std::move(target));
     return dos_error::kNone;
   }
@@ -687,8 +688,7 @@ class WinFileSystem : public FileSystem {
       LARGE_INTEGER zero{};
       SetFilePointerEx(handle, zero, nullptr, FILE_END);
     }
-    marks_.push_back({std::string(path), "file " + IdentityOfHandle(handle),
-                      NameIdentityOf(host)});
+    marks_.Add(path, "file " + IdentityOfHandle(handle), NameIdentityOf(host));
     *file = std::make_unique<WinFile>(handle, access);
     return dos_error::kNone;
   }
@@ -696,31 +696,20 @@ class WinFileSystem : public FileSystem {
   // What the file about to be replaced at `host` is checked against: the
   // other files of the run, as they were when the run opened or made them.
   int RefuseOtherRunFile(std::string_view path, const std::wstring& host) {
-    const std::string identity = IdentityOfFile(host);
-    const std::string named = NameIdentityOf(host);
-    for (const RunFileMark& mark : marks_) {
-      if (mark.path == path) continue;
-      if ((identity == mark.identity && identity.starts_with("file ")) ||
-          (!named.empty() && named == mark.name_identity)) {
-        noted_error_ = dos_error::kAccessDenied;
-        noted_words_ = "access denied: it is also " + mark.path;
-        return dos_error::kAccessDenied;
-      }
-    }
-    return dos_error::kNone;
+    const std::string other = marks_.OtherFileOfTheRun(
+        path, IdentityOfFile(host), NameIdentityOf(host));
+    if (other.empty()) return dos_error::kNone;
+    noted_error_ = dos_error::kAccessDenied;
+    noted_words_ = "access denied: it is also " + other;
+    return dos_error::kAccessDenied;
   }
 
   WinDrives drives_;
   // The Windows paths as the user gave them, by the DOS paths DosPathOf
   // made of them; empty for a DOS path that two of them share.
   std::unordered_map<std::string, std::wstring> given_;
-  // Each file the run opened or made: its DOS path and identities.
-  struct RunFileMark {
-    std::string path;
-    std::string identity;
-    std::string name_identity;
-  };
-  std::vector<RunFileMark> marks_;
+  // Each file the run opened or made, as it was then.
+  RunFileMarks marks_;
   // The Windows paths of the folders followed, by their keys (FollowKey):
   // the way to the last one, for searches and reads.
   std::unordered_map<std::string, std::wstring> followed_;
