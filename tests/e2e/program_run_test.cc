@@ -4,6 +4,7 @@
 // are compared byte for byte with tests/e2e/golden/.
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -277,8 +278,17 @@ TEST(ProgramRunTest, ReadOnlyConfigurationEndsWithRuntimeError) {
   // terminal is handed back, the plain line on standard error, over as many
   // rows as it takes; each row it needs scrolls the terminal up once more.
   const VtScreen& screen = session.screen();
-  const std::string line = "tarnowick: can't open C:\\MAIL\\TRWK.CFG (" +
-                           node.Path("MAIL/TRWK.CFG") + "): access denied";
+  // The line says how to let the user write the record.
+  const passwd* user = getpwuid(geteuid() == 0 ? 65534 : geteuid());
+  ASSERT_NE(user, nullptr);
+  const std::string name = user->pw_name;
+  const std::string host = node.Path("MAIL/TRWK.CFG");
+  const std::string line =
+      "tarnowick: can't open C:\\MAIL\\TRWK.CFG (" + host +
+      "): access denied: the record must be writable by the user who runs "
+      "the program (" +
+      name + "): as root, chown " + name + " " + host +
+      "; or, as its owner, chmod u+w " + host;
   const int rows = static_cast<int>(line.size() + 79) / 80;
   EXPECT_EQ(screen.RowText(24 - rows).substr(0, 33),
             "Runtime error 005 at 0001:0030.  ")
