@@ -330,6 +330,7 @@ void Sequence(Host& host, WindowKit& kit, std::string_view start_directory,
   facts.log = Named(host.files, log.path, start_directory);
   facts.log_bytes = scanned.bytes;
   facts.log_lines = scanned.lines;
+  facts.requests_written = scanned.requests;
   NoteWritten(host.files, kFreqLogName, start_directory, facts);
   const SpeedPercents percents = ShowConnectionTotals(kit, counters, log.path);
   facts.counters = counters;

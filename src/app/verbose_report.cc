@@ -3,6 +3,8 @@
 #include <cstddef>
 
 #include "app/failure_line.h"
+#include "loganalysis/freq_log.h"
+#include "report/totals_screen.h"
 
 namespace trwk {
 
@@ -56,6 +58,15 @@ std::string VerboseReport(const RunFacts& facts) {
   for (const NamedFile& file : facts.written) line("wrote " + Named(file));
   for (const NamedFile& file : facts.written_in_place) {
     line(Named(file) + " written in place: its directory is not writable");
+  }
+  // The run's figures last, once the totals were shown.
+  if (facts.counters) {
+    line(Counted(static_cast<std::size_t>(ConnectionTotal(*facts.counters)),
+                 "connection") +
+         " counted, " +
+         Counted(static_cast<std::size_t>(facts.requests_written),
+                 "file request") +
+         " written to " + std::string(kFreqLogName));
   }
   return text;
 }
