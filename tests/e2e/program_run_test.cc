@@ -379,10 +379,11 @@ TEST(ProgramRunTest, ShortConfigurationSaysHowToStartOver) {
 }
 
 // Whatever TRWK.CFG holds, the line on standard error holds no byte that a
-// terminal acts on: control bytes, DEL and UTF-8's C1 controls are written
-// as \xNN; other text stays as it is. A TRWK.CFG that no run wrote (control
-// bytes in its texts, a length beyond its field) is named as such, with
-// the way to start over.
+// terminal acts on: control bytes and DEL are written as \xNN; the other
+// bytes of a DOS name are code page 437, written as their Unicode
+// characters (C2 9B, UTF-8's CSI, is ┬¢ there). A TRWK.CFG that no run wrote
+// (control bytes in its texts, a length beyond its field) is named as such,
+// with the way to start over.
 TEST(ProgramRunTest, StandardErrorLineEscapesControlBytes) {
   constexpr std::string_view kNotARecord =
       "): TRWK.CFG is not a record: remove it to answer the first-run "
@@ -398,7 +399,7 @@ TEST(ProgramRunTest, StandardErrorLineEscapesControlBytes) {
     const UnattendedResult result = RunUnattended(options, "");
     EXPECT_EQ(result.status, ExitStatus::Code(1)) << result.status.Describe();
     EXPECT_EQ(result.err,
-              "tarnowick: can't find \\x1B[2\\x7F\\xC2\\x9B\xc3\xa9.log on "
+              "tarnowick: can't find \\x1B[2\\x7F┬¢├⌐.log on "
               "drive C:\\ (" +
                   node.path() + std::string(kNotARecord))
         << Printable(result.err);

@@ -1,10 +1,12 @@
-// What -v and the JSON report say about a run, as a sysop reads them from
-// cron's mail: the files by their DOS and host names.
+// What -v, the failure line and the JSON report say about a run, as a
+// sysop reads them from cron's mail: the files by their DOS and host names,
+// the run's figures.
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "e2e/program_setup.h"
@@ -126,6 +128,100 @@ TEST(ProgramVerboseTest, EndsWithTheRunsFigures) {
                  {"-v"}, "07/05 23:15:03  Incoming call, ring detected\r\n");
   EXPECT_EQ(none.status, ExitStatus::Code(4)) << none.err;
   EXPECT_EQ(none.err.find("counted"), std::string::npos) << none.err;
+}
+
+// Whether `text` is UTF-8 throughout.
+bool IsUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80   ? 1
+                               : lead < 0xC2 ? 0
+                               : lead < 0xE0 ? 2
+                               : lead < 0xF0 ? 3
+                               : lead < 0xF5 ? 4
+                                             : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+        return false;
+      }
+    }
+    i += length;
+  }
+  return true;
+}
+
+// A directory named with an accented letter (Mäil on disk, M\x84il to DOS)
+// and a log name with one (Dbrïdge in TRWK.CFG, code page 437): every line
+// on standard error names them in UTF-8, as the JSON report does, the
+// host's path as it is.
+TEST(ProgramVerboseTest, DosNamesOnStandardErrorAreUtf8) {
+  const std::string dir = "M\xC3\xA4il";  // Mäil
+  const std::string dos_dir = "C:\\" + dir;
+  // Stands for the node's host path in the lines.
+  constexpr std::string_view kNode = "<node>";
+  const struct Case {
+    const char* what;
+    std::string settings;  // in C:\Mäil
+    std::vector<std::string> args;
+    int exit_code;
+    std::vector<std::string> lines;  // each a whole line
+  } cases[] = {
+      {"-v in C:\\Mäil",
+       ConfigRecordBytes("Dbridge", 178, "TRWK.ANS", ""),
+       {"-v", "--json"},
+       0,
+       {"tarnowick: wrote " + dos_dir + "\\DBFreq.log (<node>/" + dir +
+            "/DBFreq.log)",
+        "tarnowick: wrote " + dos_dir + "\\TRWK.ANS (<node>/" + dir +
+            "/TRWK.ANS)"}},
+      {"a record too short in C:\\Mäil",
+       "short",
+       {},
+       100,
+       {"tarnowick: can't read " + dos_dir + "\\TRWK.CFG (<node>/" + dir +
+        "/TRWK.CFG): file shorter than a record: remove it to answer the "
+        "first-run questions again"}},
+      {"a log name from TRWK.CFG",
+       ConfigRecordBytes("Dbr\x8B"
+                         "dge",
+                         178, "TRWK.ANS", ""),
+       {"-v"},
+       1,
+       {"tarnowick: the walk met 0 logs named Dbr\xC3\xAF"
+        "dge.log",
+        "tarnowick: can't find Dbr\xC3\xAF"
+        "dge.log on drive C:\\ (<node>)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir node;
+    PlantLog(node, "DB/DBRIDGE.LOG");
+    node.Write(dir + "/TRWK.CFG", c.settings);
+    SessionOptions options = ProgramOnNode(node);
+    options.working_dir = node.Path(dir);
+    options.args = {"--keep-config", "--drive=C"};
+    options.args.insert(options.args.end(), c.args.begin(), c.args.end());
+    FixClock(&options, /*fast=*/true);
+    const UnattendedResult result = RunUnattended(options, "");
+    EXPECT_EQ(result.status, ExitStatus::Code(c.exit_code))
+        << result.status.Describe() << "\n"
+        << Printable(result.err);
+    EXPECT_TRUE(IsUtf8(result.err)) << Printable(result.err);
+    for (std::string line : c.lines) {
+      const std::size_t at = line.find(kNode);
+      if (at != std::string::npos) line.replace(at, kNode.size(), node.path());
+      EXPECT_NE(("\n" + result.err).find("\n" + line + "\n"), std::string::npos)
+          << line << "\n"
+          << Printable(result.err);
+    }
+    if (c.exit_code == 0) {
+      // The JSON report names the files the same way.
+      const nlohmann::json json =
+          nlohmann::json::parse(node.Read(dir + "/TRWK.ANS.json"));
+      EXPECT_EQ(json["written"][1]["dos_path"], dos_dir + "\\TRWK.ANS");
+    }
+  }
 }
 
 }  // namespace
