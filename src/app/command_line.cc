@@ -103,7 +103,8 @@ constexpr Option kOptions[] = {
      }},
     {'v', "verbose", Value::kNone, "",
      "after the run, say on standard error which log\n"
-     "was read and which files were written",
+     "was read, which files were written and the\n"
+     "connections and file requests counted",
      [](std::optional<std::string_view>, CommandLine* line) {
        line->run.verbose = true;
        return std::string();

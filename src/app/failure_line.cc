@@ -1,5 +1,6 @@
 #include "app/failure_line.h"
 
+#include "base/cp437.h"
 #include "dos/dos_error_names.h"
 #include "dos/dos_path.h"
 
@@ -46,7 +47,9 @@ std::string FailureLine(const Failure& failure, FileSystem& files,
   std::string drive_words;
   if (!failure.file.empty()) {
     const std::string dos = FullDosPath(failure.file, current_directory);
-    line.append(" ").append(dos);
+    // The DOS name in UTF-8, as the JSON report has it; the host's name
+    // below is the host's own bytes.
+    line.append(" ").append(Cp437HighToUtf8(dos));
     const std::string host = files.HostPath(failure.file);
     if (!host.empty()) line.append(" (").append(host).append(")");
     drive_words = files.DriveWords(dos);

@@ -17,10 +17,12 @@ namespace trwk {
 //   tarnowick: can't write C:\BBS\TRWK.ANS (/srv/bbs/TRWK.ANS): access denied
 // Empty when nothing failed.
 //
-// What a terminal would act on rather than show is written as \xNN: the
-// control bytes, DEL and the C1 controls of UTF-8 (the names come from
-// TRWK.CFG and the disk, and may hold anything). Other bytes stay as they
-// are, so the names' text reads as it does in the file system.
+// The DOS name is written in UTF-8, as the JSON report has it (code page
+// 437's bytes 128 to 255 as their Unicode characters), so the line reads
+// right in a terminal and in cron's mail; the host's name is the host's own
+// bytes. What a terminal would act on rather than show is written as \xNN:
+// the control bytes, DEL and the C1 controls of UTF-8 (the names come from
+// TRWK.CFG and the disk, and may hold anything).
 std::string FailureLine(const Failure& failure, FileSystem& files,
                         std::string_view current_directory);
 

@@ -94,11 +94,16 @@ ConfigRecord ConfigurationStep(WindowKit& kit, FileSystem& files,
   return config;
 }
 
-// AnsiPath, "\" and AnsiFile; AnsiFile alone when AnsiPath is empty. The
-// separator is added whatever AnsiPath ends with.
+// AnsiPath, "\" and AnsiFile; AnsiFile alone when AnsiPath is empty. A
+// path that ends in a separator already (a drive's root, «D:\») gets no
+// second one, so the bulletin is named «D:\TRWK.ANS» wherever it is named;
+// the record keeps the path as it was typed.
 std::string AnsiTarget(const ConfigRecord& config) {
   const std::string path = config.AnsiPath();
   if (path.empty()) return config.AnsiFile();
+  if (path.back() == '\\' || path.back() == '/') {
+    return path + config.AnsiFile();
+  }
   return path + "\\" + config.AnsiFile();
 }
 
@@ -325,6 +330,7 @@ void Sequence(Host& host, WindowKit& kit, std::string_view start_directory,
   facts.log = Named(host.files, log.path, start_directory);
   facts.log_bytes = scanned.bytes;
   facts.log_lines = scanned.lines;
+  facts.requests_written = scanned.requests;
   NoteWritten(host.files, kFreqLogName, start_directory, facts);
   const SpeedPercents percents = ShowConnectionTotals(kit, counters, log.path);
   facts.counters = counters;

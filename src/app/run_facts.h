@@ -43,6 +43,8 @@ struct RunFacts {
   std::optional<NamedFile> log;
   int64_t log_bytes = 0;
   int64_t log_lines = 0;
+  // The request records the scan wrote to DBFreq.log.
+  int64_t requests_written = 0;
   // The connections counted and their shares as the totals screen shows
   // them, once it was shown.
   std::optional<SpeedCounters> counters;

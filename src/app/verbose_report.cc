@@ -3,6 +3,9 @@
 #include <cstddef>
 
 #include "app/failure_line.h"
+#include "base/cp437.h"
+#include "loganalysis/freq_log.h"
+#include "report/totals_screen.h"
 
 namespace trwk {
 
@@ -10,10 +13,12 @@ namespace {
 
 constexpr std::string_view kPrefix = "tarnowick: ";
 
-// «C:\BBS\TRWK.ANS (/srv/bbs/TRWK.ANS)»
+// «C:\BBS\TRWK.ANS (/srv/bbs/TRWK.ANS)»: the DOS name in UTF-8, as the
+// JSON report has it, the host's name as the host's own bytes.
 std::string Named(const NamedFile& file) {
-  if (file.host.empty()) return file.dos;
-  return file.dos + " (" + file.host + ")";
+  const std::string dos = Cp437HighToUtf8(file.dos);
+  if (file.host.empty()) return dos;
+  return dos + " (" + file.host + ")";
 }
 
 std::string Counted(std::size_t count, std::string_view one) {
@@ -42,7 +47,7 @@ std::string VerboseReport(const RunFacts& facts) {
   }
   if (facts.walked) {
     line("the walk met " + Counted(facts.logs_met.size(), "log") + " named " +
-         facts.log_name);
+         Cp437HighToUtf8(facts.log_name));
     // All but the last one met, which is the log read.
     for (std::size_t i = 0; i + 1 < facts.logs_met.size(); ++i) {
       line("passed over " + Named(facts.logs_met[i]));
@@ -56,6 +61,15 @@ std::string VerboseReport(const RunFacts& facts) {
   for (const NamedFile& file : facts.written) line("wrote " + Named(file));
   for (const NamedFile& file : facts.written_in_place) {
     line(Named(file) + " written in place: its directory is not writable");
+  }
+  // The run's figures last, once the totals were shown.
+  if (facts.counters) {
+    line(Counted(static_cast<std::size_t>(ConnectionTotal(*facts.counters)),
+                 "connection") +
+         " counted, " +
+         Counted(static_cast<std::size_t>(facts.requests_written),
+                 "file request") +
+         " written to " + std::string(kFreqLogName));
   }
   return text;
 }

@@ -326,6 +326,21 @@ int UnicodeToCp437High(char32_t code_point) {
   return it->second;
 }
 
+std::string Cp437HighToUtf8(std::string_view text) {
+  constexpr uint8_t kFirstHigh = 0x80;
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto byte = static_cast<uint8_t>(ch);
+    if (byte < kFirstHigh) {
+      out.push_back(ch);
+    } else {
+      out.append(Cp437Utf8(byte));
+    }
+  }
+  return out;
+}
+
 void AppendUtf8(char32_t cp, std::string* out) {
   if (cp < 0x80) {
     out->push_back(static_cast<char>(cp));

@@ -15,6 +15,12 @@ char32_t Cp437ToUnicode(uint8_t byte);
 // The UTF-8 bytes of Cp437ToUnicode(byte), one to three of them.
 std::string_view Cp437Utf8(uint8_t byte);
 
+// A code page 437 text for a UTF-8 terminal or mail: bytes 128 to 255 as
+// the UTF-8 of their glyphs («Mäil» for «M\x84il»), the bytes below 128 as
+// they are (the controls among them stay controls, for the caller to deal
+// with).
+std::string Cp437HighToUtf8(std::string_view text);
+
 // The code page 437 byte from 128 to 255 whose glyph is `code_point`, or -1
 // when code page 437 has no such character above 127. Typed characters
 // outside ASCII are mapped back to the PC character set with this.

@@ -20,6 +20,8 @@ struct Failure {
         error(dos_error),
         reason(std::move(more)) {}
 
+  // Words in UTF-8, a DOS name among them already so («can't find
+  // Dbrïdge.log on drive»).
   std::string what;    // "can't write", "no connects found in the log"
   std::string file;    // the DOS path concerned, as the program named it
   int error = 0;       // the DOS error number; 0: none

@@ -3,12 +3,54 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "base/run_end.h"
 #include "ports/whole_file.h"
 
 namespace trwk {
+
+namespace {
+
+// `text` as one word for a shell: as it is when it holds nothing a shell
+// reads specially, else in single quotes.
+std::string ShellWord(std::string_view text) {
+  constexpr std::string_view kPlain =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+      "/._-+,:@%";
+  if (!text.empty() && text.find_first_not_of(kPlain) == std::string::npos) {
+    return std::string(text);
+  }
+  std::string word = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      word += "'\\''";
+    } else {
+      word += c;
+    }
+  }
+  return word + "'";
+}
+
+// What lies behind access denied to TRWK.CFG: the record is always opened
+// to be read and written, so a record the user may only read (one made by
+// a first run as root, then read by a nightly run as another user) stops
+// the run. Says how to let the user write it. Empty when the host gave a
+// reason of its own (a symbolic link it will not follow).
+std::string NotWritableWords(FileSystem& files) {
+  if (!files.HostErrorWords(dos_error::kAccessDenied).empty()) return {};
+  std::string words =
+      "the record must be writable by the user who runs the program";
+  const std::string user = files.UserName();
+  const std::string host = files.HostPath(kConfigFileName);
+  if (user.empty() || host.empty()) return words;
+  const std::string path = ShellWord(host);
+  return words + " (" + user + "): as root, chown " + ShellWord(user) + " " +
+         path + "; or, as its owner, chmod u+w " + path;
+}
+
+}  // namespace
 
 bool ConfigFileExists(FileSystem& files, std::string_view name) {
   std::unique_ptr<DirSearch> search = files.FindFirst(name, dos_attr::kArchive);
@@ -22,8 +64,13 @@ bool ConfigFileExists(FileSystem& files, std::string_view name) {
 
 void LoadConfig(FileSystem& files, ConfigRecord* record) {
   std::unique_ptr<DosFile> file;
-  CheckFileOp(files.OpenReadWrite(kConfigFileName, &file), place::kConfigFile,
-              place::kOpenReadWrite, kConfigFileName);
+  const int open_error = files.OpenReadWrite(kConfigFileName, &file);
+  if (open_error == dos_error::kAccessDenied) {
+    RaiseRuntimeError(open_error, place::kConfigFile, place::kOpenReadWrite,
+                      kConfigFileName, NotWritableWords(files));
+  }
+  CheckFileOp(open_error, place::kConfigFile, place::kOpenReadWrite,
+              kConfigFileName);
   std::array<uint8_t, ConfigRecord::kSize> image{};
   const int read_error = file->ReadRecord(image.data(), image.size());
   if (read_error == dos_error::kReadError) {

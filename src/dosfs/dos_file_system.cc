@@ -18,6 +18,7 @@
 #include "dosfs/held_directory.h"
 #include "dosfs/host_files.h"
 #include "dosfs/host_path.h"
+#include "dosfs/host_user.h"
 
 namespace trwk {
 
@@ -445,6 +446,8 @@ std::string HostFileSystem::DosPathOf(std::string_view host_path) {
 std::string HostFileSystem::HostErrorWords(int error) {
   return FailureWords(error);
 }
+
+std::string HostFileSystem::UserName() { return HostUserName(); }
 
 std::string HostFileSystem::DriveWords(std::string_view path) {
   const int drive = drives_.DriveOf(SplitDosPath(path));

@@ -59,6 +59,7 @@ class HostFileSystem : public FileSystem {
   // directory; "TRWK_DRIVE_C=/srv/fido: no such directory" for one whose
   // directory is not there.
   std::string DriveWords(std::string_view path) override;
+  std::string UserName() override;
 
   // The TRWK_DRIVE_<LETTER> values as they were set, for DriveWords (empty:
   // not set; the drive's directory stands for it then).

@@ -20,14 +20,17 @@ namespace {
 
 constexpr std::string_view kCantFindLog = "Can't find log!.  Program Aborting.";
 
-// Each file request becomes a record in DBFreq.log at once.
+// Each file request becomes a record in DBFreq.log at once, and is
+// counted.
 class FreqLogWriter : public FileRequestSink {
  public:
   explicit FreqLogWriter(FileSystem& files) : file_(files) {}
   void FileRequested(const CurrentCall& call,
                      std::string_view requested) override {
     FreqLogRecord(file_, call.stamp, call.name, call.address, requested);
+    ++records_;
   }
+  int64_t records() const { return records_; }
   void AwaitStart(std::unique_ptr<DosFile> started,
                   std::function<void(int error)> failed) {
     file_.AwaitStart(std::move(started), std::move(failed));
@@ -36,6 +39,7 @@ class FreqLogWriter : public FileRequestSink {
 
  private:
   FreqLogFile file_;
+  int64_t records_ = 0;
 };
 
 // The line number on row 7, after "Processing Line: ".
@@ -114,7 +118,9 @@ SpeedCounters ScanLog(WindowKit& kit, FileSystem& files, Clock& clock,
   CurrentCall call;
   SpeedCounters counters{};
   const int64_t lines = ScanLines(reader, &call, &counters, freq_log, progress);
-  if (scanned != nullptr) *scanned = {counted.bytes(), lines};
+  if (scanned != nullptr) {
+    *scanned = {counted.bytes(), lines, freq_log.records()};
+  }
   freq_log.Close();
   CheckFileOp(log->Close(), place::kMailerLog, place::kClose, log_path);
   return counters;

@@ -15,6 +15,7 @@ namespace trwk {
 struct LogScanned {
   int64_t bytes = 0;  // up to the end of the file (or its end mark's block)
   int64_t lines = 0;
+  int64_t requests = 0;  // the records written to DBFreq.log
 };
 
 // Reads the log the walk found line by line, showing the line number on

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
 #include "base/limits.h"
 #include "loganalysis/log_search.h"
 
@@ -125,8 +126,10 @@ FoundLog SearchDirectory(FileSystem& files, const LogSearch& search,
   // there again, whichever namesakes the walk entered after it.
   for (const Followed& way : ways.to_log) files.Follow(way.path, way.entry);
   if (!log.found()) {
-    log.missing = {"can't find " + search.log_name + ".log on drive",
-                   search.scan_root};
+    // The log's name from TRWK.CFG in UTF-8, as the rest of the line.
+    log.missing = {
+        "can't find " + Cp437HighToUtf8(search.log_name) + ".log on drive",
+        search.scan_root};
   }
   return log;
 }

@@ -249,6 +249,10 @@ class FileSystem {
     return false;
   }
 
+  // The name of the user the program runs as, for words that say how to
+  // let that user at a file ("fido"); empty when the host cannot tell.
+  virtual std::string UserName() { return {}; }
+
   // Why the drive of the DOS path `path` cannot be reached, in words that
   // say how to reach it ("drive Q: is not mapped (set TRWK_DRIVE_Q=DIR)");
   // empty when it can, or when the host cannot tell.

@@ -60,12 +60,6 @@ std::string CountText(int64_t count) {
   return std::to_string(count) + kUnits[unit];
 }
 
-int64_t ConnectionTotal(const SpeedCounters& counters) {
-  int64_t total = 0;
-  for (int64_t count : counters) total += count;
-  return total;
-}
-
 // The frame of the bar graph: the scale line on row 22 and its labels on
 // row 23, through the console.
 void DrawGraphScale(Console& console) {
@@ -89,6 +83,12 @@ void DrawGraphScale(Console& console) {
 }
 
 }  // namespace
+
+int64_t ConnectionTotal(const SpeedCounters& counters) {
+  int64_t total = 0;
+  for (int64_t count : counters) total += count;
+  return total;
+}
 
 SpeedPercents ComputeSpeedPercents(const SpeedCounters& counters) {
   SpeedPercents percents{};

@@ -17,6 +17,9 @@ struct SpeedShare {
 };
 using SpeedPercents = std::array<SpeedShare, kSpeedCount>;
 
+// The connections counted at all speeds: the total the screen shows.
+int64_t ConnectionTotal(const SpeedCounters& counters);
+
 // The shares of each speed; the total must not be 0.
 SpeedPercents ComputeSpeedPercents(const SpeedCounters& counters);
 

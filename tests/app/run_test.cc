@@ -710,7 +710,10 @@ TEST_F(RunTest, VerboseSaysWhatTheRunDid) {
                 work +
                 "/DBFreq.log)\n"
                 "tarnowick: wrote D:\\TRWK.ANS (" +
-                work + "/TRWK.ANS)\n");
+                work +
+                "/TRWK.ANS)\n"
+                "tarnowick: 2 connections counted, 1 file request written to "
+                "DBFreq.log\n");
 }
 
 // The percentages on the totals screen's row 13 and the total on row 7.

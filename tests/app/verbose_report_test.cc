@@ -23,11 +23,17 @@ TEST(VerboseReportTest, OneLinePerFact) {
   walked.log_lines = 12345;
   walked.written = {bulletin, {"D:\\DRIVE.PNG", ""}};
   walked.written_in_place = {bulletin};
+  walked.counters = SpeedCounters{0, 0, 1, 0, 0, 0};
+  walked.requests_written = 1;
 
   RunFacts named;
   named.log_name = "Dbridge.log";
   named.log = log;
   named.log_lines = 1;
+
+  // The totals were shown: 1234 connections at four speeds, no request.
+  RunFacts counted = named;
+  counted.counters = SpeedCounters{1000, 0, 200, 30, 4, 0};
 
   // Another run held the working directory: the wait comes first, before
   // anything the run did.
@@ -61,7 +67,16 @@ TEST(VerboseReportTest, OneLinePerFact) {
        "tarnowick: wrote D:\\DRIVE.PNG\n"
        // Its directory took no new file: truncated and written anew.
        "tarnowick: D:\\TRWK.ANS (/srv/bbs/TRWK.ANS) written in place: its "
-       "directory is not writable\n"},
+       "directory is not writable\n"
+       // The figures last: the total of every speed, the records written.
+       "tarnowick: 1 connection counted, 1 file request written to "
+       "DBFreq.log\n"},
+      {"counted, nothing requested", counted,
+       "tarnowick: no walk: the log was named with --log\n"
+       "tarnowick: read C:\\DB\\DBRIDGE.LOG (/srv/fido/DB/DBRIDGE.LOG): "
+       "0 bytes, 1 line\n"
+       "tarnowick: 1234 connections counted, 0 file requests written to "
+       "DBFreq.log\n"},
       {"named with --log", named,
        "tarnowick: no walk: the log was named with --log\n"
        "tarnowick: read C:\\DB\\DBRIDGE.LOG (/srv/fido/DB/DBRIDGE.LOG): "

@@ -169,7 +169,14 @@ TEST(ProgramHostPathTest, NamesOutsideTheCodePageStayTheHosts) {
   EXPECT_NE(json.find("\"" + node.path() + "/" + kCyrillic + "/MY.LOG\""),
             std::string::npos)
       << json;
-  EXPECT_EQ(result.err.find(kSquares), std::string::npos) << result.err;
+  // -v names the files by бибс on the host; to DOS бибс is ■■■■, written
+  // as the JSON report writes it.
+  EXPECT_EQ(result.err.find(node.path() + "/" + kSquares), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("read C:\\" + kSquares + "\\MY.LOG (" +
+                            node.path() + "/" + kCyrillic + "/MY.LOG)"),
+            std::string::npos)
+      << result.err;
 }
 
 TEST(ProgramHostPathTest, TheWalkMeetsEachNamesakesLog) {

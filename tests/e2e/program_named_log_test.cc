@@ -33,6 +33,10 @@ UnattendedResult RunNightly(
 // The golden log, with its size and lines as -v counts them (the end-of-file
 // mark before its last line ends the scan there).
 constexpr char kLogFacts[] = "1428 bytes, 29 lines";
+// The line of the run's figures that ends -v for the golden log.
+constexpr char kFigures[] =
+    "tarnowick: 8 connections counted, 5 file requests written to "
+    "DBFreq.log\n";
 
 // -v: one line per fact, after the run; without it, nothing. The walk
 // meets two logs of the name and reads the last one it meets.
@@ -69,7 +73,7 @@ TEST(ProgramNamedLogTest, VerboseSaysWhichLogAndWhichFiles) {
                 n +
                 "/BBS/BULLETIN.ANS)\n"
                 "tarnowick: wrote C:\\BBS\\BULLETIN.ANS.html (" +
-                n + "/BBS/BULLETIN.ANS.html)\n");
+                n + "/BBS/BULLETIN.ANS.html)\n" + kFigures);
 }
 
 // -v names directories as the disk has them, and a name may hold what a
@@ -98,7 +102,8 @@ TEST(ProgramNamedLogTest, VerboseLinesEscapeControlBytes) {
                 n +
                 "/BBS/BULLETIN.ANS)\n"
                 "tarnowick: wrote C:\\" +
-                shown + "\\page.html (" + n + "/" + shown + "/page.html)\n")
+                shown + "\\page.html (" + n + "/" + shown + "/page.html)\n" +
+                kFigures)
       << Printable(result.err);
 }
 

@@ -132,8 +132,9 @@ TEST(ProgramOutputsTest, FilesAreNamedAsTheShellNamesThem) {
   EXPECT_NE(elsewhere.Read("page.html").find("<title>"), std::string::npos);
   std::string dos = "Z:" + elsewhere.Path("page.html");
   std::replace(dos.begin(), dos.end(), '/', '\\');
-  EXPECT_TRUE(result.err.ends_with("tarnowick: wrote " + dos + " (" +
-                                   elsewhere.Path("page.html") + ")\n"))
+  EXPECT_NE(result.err.find("tarnowick: wrote " + dos + " (" +
+                            elsewhere.Path("page.html") + ")\n"),
+            std::string::npos)
       << result.err;
 }
 
@@ -165,6 +166,10 @@ TEST(ProgramOutputsTest, JsonReportBesideTheBulletin) {
     verbose += "tarnowick: wrote " + file["dos_path"].get<std::string>() +
                " (" + file["host_path"].get<std::string>() + ")\n";
   }
+  // Then the run's figures: the total the report tells, the records
+  // summed up from DBFreq.log.
+  verbose += "tarnowick: " + std::to_string(sum) +
+             " connections counted, 5 file requests written to DBFreq.log\n";
   EXPECT_TRUE(result.err.ends_with(verbose)) << result.err;
   EXPECT_EQ(json["written"].back()["dos_path"], "C:\\BBS\\BULLETIN.ANS.json");
   EXPECT_NE(node.Read("BBS/BULLETIN.ANS.html")

@@ -4,6 +4,7 @@
 // are compared byte for byte with tests/e2e/golden/.
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -277,8 +278,17 @@ TEST(ProgramRunTest, ReadOnlyConfigurationEndsWithRuntimeError) {
   // terminal is handed back, the plain line on standard error, over as many
   // rows as it takes; each row it needs scrolls the terminal up once more.
   const VtScreen& screen = session.screen();
-  const std::string line = "tarnowick: can't open C:\\MAIL\\TRWK.CFG (" +
-                           node.Path("MAIL/TRWK.CFG") + "): access denied";
+  // The line says how to let the user write the record.
+  const passwd* user = getpwuid(geteuid() == 0 ? 65534 : geteuid());
+  ASSERT_NE(user, nullptr);
+  const std::string name = user->pw_name;
+  const std::string host = node.Path("MAIL/TRWK.CFG");
+  const std::string line =
+      "tarnowick: can't open C:\\MAIL\\TRWK.CFG (" + host +
+      "): access denied: the record must be writable by the user who runs "
+      "the program (" +
+      name + "): as root, chown " + name + " " + host +
+      "; or, as its owner, chmod u+w " + host;
   const int rows = static_cast<int>(line.size() + 79) / 80;
   EXPECT_EQ(screen.RowText(24 - rows).substr(0, 33),
             "Runtime error 005 at 0001:0030.  ")
@@ -369,10 +379,11 @@ TEST(ProgramRunTest, ShortConfigurationSaysHowToStartOver) {
 }
 
 // Whatever TRWK.CFG holds, the line on standard error holds no byte that a
-// terminal acts on: control bytes, DEL and UTF-8's C1 controls are written
-// as \xNN; other text stays as it is. A TRWK.CFG that no run wrote (control
-// bytes in its texts, a length beyond its field) is named as such, with
-// the way to start over.
+// terminal acts on: control bytes and DEL are written as \xNN; the other
+// bytes of a DOS name are code page 437, written as their Unicode
+// characters (C2 9B, UTF-8's CSI, is ┬¢ there). A TRWK.CFG that no run wrote
+// (control bytes in its texts, a length beyond its field) is named as such,
+// with the way to start over.
 TEST(ProgramRunTest, StandardErrorLineEscapesControlBytes) {
   constexpr std::string_view kNotARecord =
       "): TRWK.CFG is not a record: remove it to answer the first-run "
@@ -388,7 +399,7 @@ TEST(ProgramRunTest, StandardErrorLineEscapesControlBytes) {
     const UnattendedResult result = RunUnattended(options, "");
     EXPECT_EQ(result.status, ExitStatus::Code(1)) << result.status.Describe();
     EXPECT_EQ(result.err,
-              "tarnowick: can't find \\x1B[2\\x7F\\xC2\\x9B\xc3\xa9.log on "
+              "tarnowick: can't find \\x1B[2\\x7F┬¢├⌐.log on "
               "drive C:\\ (" +
                   node.path() + std::string(kNotARecord))
         << Printable(result.err);

@@ -146,6 +146,50 @@ TEST(ProgramUnattendedTest, NightlyRunAsTheDocsGiveIt) {
   }
 }
 
+// The line of the packaged cron example as cron runs it (its
+// /usr/bin/tarnowick the program under test): a night that succeeds leaves
+// nothing for cron to mail, and a failed one leaves its line on standard
+// error, where cron mails it from. A redirection of either stream into a
+// file would hide the failure.
+TEST(ProgramUnattendedTest, PackagedCronLineMailsFailures) {
+  const std::string cron = SourceText("packaging/nightly/tarnowick.cron");
+  for (const bool log_there : {true, false}) {
+    SCOPED_TRACE(log_there ? "the log on drive C:" : "no log on drive C:");
+    TempDir node;
+    if (log_there) {
+      PlantNode(node);
+    } else {
+      node.Write("BBS/TRWK.CFG", ReadGolden("TRWK.CFG"));
+    }
+    std::string command = DocCommand(cron, node);
+    ASSERT_NE(command, "") << "no nightly line in\n" << cron;
+    const std::string installed = "/usr/bin/tarnowick";
+    const std::size_t at = command.find(installed);
+    ASSERT_NE(at, std::string::npos) << command;
+    command.replace(at, installed.size(), "tarnowick");
+
+    const UnattendedResult result = RunShellCommand(node, command, "");
+    if (log_there) {
+      EXPECT_EQ(result.status, ExitStatus::Code(0))
+          << result.status.Describe() << "\n"
+          << command << "\n"
+          << result.err;
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, "");
+      ExpectTheFirstRunsFiles(node);
+    } else {
+      EXPECT_EQ(result.status, ExitStatus::Code(1))
+          << result.status.Describe() << "\n"
+          << command;
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err,
+                "tarnowick: can't find Dbridge.log on drive C:\\ (" +
+                    node.path() + ")\n")
+          << command;
+    }
+  }
+}
+
 // Following the docs in order: the first run as the drives' example gives
 // it, its questions answered with the defaults, then the nightly run. The
 // first run stores the bulletin's directory by the drives it had, so the
