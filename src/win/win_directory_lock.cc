@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "win/win_host.h"
 #include "win/win_text.h"
 
 namespace trwk {
@@ -113,18 +114,10 @@ class MutexDirectoryLock : public DirectoryLock {
   std::string unavailable_;
 };
 
-std::wstring CurrentFolder() {
-  const DWORD size = GetCurrentDirectoryW(0, nullptr);
-  std::wstring dir(size, L'\0');
-  const DWORD length = GetCurrentDirectoryW(size, dir.data());
-  dir.resize(length < size ? length : 0);
-  return dir;
-}
-
 }  // namespace
 
 std::unique_ptr<DirectoryLock> CreateWindowsWorkingDirectoryLock() {
-  return std::make_unique<MutexDirectoryLock>(CurrentFolder());
+  return std::make_unique<MutexDirectoryLock>(CurrentWindowsDirectory());
 }
 
 std::unique_ptr<DirectoryLock> CreateWindowsDirectoryLock(

@@ -25,7 +25,9 @@ std::optional<std::wstring> Variable(const wchar_t* name) {
   return value;
 }
 
-std::wstring CurrentDirectory() {
+}  // namespace
+
+std::wstring CurrentWindowsDirectory() {
   const DWORD size = GetCurrentDirectoryW(0, nullptr);
   std::wstring dir(size, L'\0');
   const DWORD length = GetCurrentDirectoryW(size, dir.data());
@@ -33,10 +35,8 @@ std::wstring CurrentDirectory() {
   return dir;
 }
 
-}  // namespace
-
 std::unique_ptr<FileSystem> CreateWindowsFileSystemFromEnvironment() {
-  const std::wstring current = CurrentDirectory();
+  const std::wstring current = CurrentWindowsDirectory();
   return CreateWindowsFileSystem(
       WinDrives(DriveSettingsFromVariables(Variable, current), current));
 }
