@@ -97,7 +97,8 @@ constexpr Option kOptions[] = {
      }},
     {'\0', "json", Value::kOptional, "FILE",
      "also write the run's report as JSON, in FILE or\n"
-     "beside the bulletin, with .json added",
+     "beside the bulletin, with .json added; FILE -\n"
+     "is standard output, when the screen is not there",
      [](std::optional<std::string_view> value, CommandLine* line) {
        return TakeOutput(value, "json", &line->run.json);
      }},
@@ -320,6 +321,14 @@ std::string_view BuildVersion() { return TRWK_BUILD_VERSION; }
 std::string UsageErrorLine(const CommandLine& line) {
   return std::string(kProgramName) + ": " + line.error +
          ". Try 'tarnowick --help'.\n";
+}
+
+std::string StandardOutputTakenLine() {
+  CommandLine line;
+  line.error =
+      "'--json=-' writes the report on standard output, where the screen is "
+      "drawn; redirect standard output, or name a file";
+  return UsageErrorLine(line);
 }
 
 }  // namespace trwk

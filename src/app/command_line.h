@@ -54,6 +54,10 @@ std::string_view BuildVersion();
 // The one line for standard error after a usage error.
 std::string UsageErrorLine(const CommandLine& line);
 
+// The usage error line of --json=- when the screen is drawn on standard
+// output.
+std::string StandardOutputTakenLine();
+
 }  // namespace trwk
 
 #endif  // TARNOWICK_APP_COMMAND_LINE_H_

@@ -44,7 +44,7 @@ std::string CommandLineClash(FileSystem& files, const RunOptions& options) {
       {std::string(kFreqLogName), std::string(kFreqLogName)}};
   named("--png", options.png, &outputs);
   named("--html", options.html, &outputs);
-  named("--json", options.json, &outputs);
+  if (!JsonToStandardOutput(options)) named("--json", options.json, &outputs);
   std::vector<RunFile> inputs = {
       {std::string(kConfigFileName), std::string(kConfigFileName)}};
   named("--log", options.log, &inputs);

@@ -61,8 +61,8 @@ std::string IsoDateTime(const DateTime& local, int utc_offset) {
   return text;
 }
 
-std::string JsonReport(const RunFacts& facts, const NamedFile& itself,
-                       int utc_offset) {
+std::string JsonReport(const RunFacts& facts,
+                       const std::optional<NamedFile>& itself, int utc_offset) {
   Json document;
   document["program"] = {{"name", std::string(ProgramName())},
                          {"version", std::string(ProgramVersion())},
@@ -95,7 +95,7 @@ std::string JsonReport(const RunFacts& facts, const NamedFile& itself,
       facts.requests ? Requests(*facts.requests) : Json(nullptr);
   Json written = Json::array();
   for (const NamedFile& file : facts.written) written.push_back(File(file));
-  written.push_back(File(itself));
+  if (itself) written.push_back(File(*itself));
   document["written"] = std::move(written);
   return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
@@ -105,6 +105,21 @@ void ExportJsonReport(const RunFacts& facts, const NamedFile& itself,
                       const std::function<void()>& check_break) {
   WriteWholeFile(files, path, JsonReport(facts, itself, utc_offset),
                  WholeFilePlacesOf(place::kJsonFile), check_break);
+}
+
+void PrintJsonReport(const RunFacts& facts, int utc_offset,
+                     std::ostream* output) {
+  const std::string report = JsonReport(facts, std::nullopt, utc_offset);
+  if (output != nullptr &&
+      output->write(report.data(), static_cast<std::streamsize>(report.size()))
+          .flush()) {
+    return;
+  }
+  if (output != nullptr) output->clear();
+  EndRun(dos_error::kWriteError,
+         RuntimeErrorReport(dos_error::kWriteError, place::kJsonFile,
+                            place::kWrite),
+         Failure{"can't write the JSON report to standard output"});
 }
 
 }  // namespace trwk

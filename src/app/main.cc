@@ -66,6 +66,11 @@ int main(int argc, char** argv) {
     case trwk::CommandLine::Action::kRun:
       break;
   }
+  // The report on standard output would land in the screen drawn there.
+  if (trwk::JsonToStandardOutput(line.run) && trwk::ScreenOnStandardOutput()) {
+    Print(stderr, trwk::StandardOutputTakenLine());
+    return trwk::kExitUsage;
+  }
 
   trwk::BreakFlag break_flag;
   trwk::RunFacts facts;
@@ -110,8 +115,8 @@ int main(int argc, char** argv) {
   auto terminal = trwk::CreateTerminal(break_flag);
   auto painter = trwk::CreateAnsilovePainter();
 #endif
-  trwk::Host host{*terminal,  *files,     *clock,
-                  break_flag, &std::cerr, painter.get()};
+  trwk::Host host{*terminal,  *files,        *clock,    break_flag,
+                  &std::cerr, painter.get(), &std::cout};
   trwk::TextScreen screen;
   try {
     return trwk::RunProgram(host, screen, line.run, nullptr, &facts);

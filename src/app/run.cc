@@ -229,7 +229,12 @@ void ExportBulletin(Host& host, const TextScreen& screen,
       NoteWritten(files, path, start_directory, facts);
     });
   }
-  if (options.json) {
+  if (JsonToStandardOutput(options)) {
+    outputs.Attempt([&] {
+      const DateTime moment = facts.reported_at.value_or(DateTime{});
+      PrintJsonReport(facts, UtcOffsetMinutes(moment), host.output);
+    });
+  } else if (options.json) {
     outputs.Attempt([&] {
       const std::string path = OutputPath(files, *options.json, bulletin,
                                           kJsonSuffix, place::kJsonFile);
@@ -279,7 +284,9 @@ std::vector<RunFile> RunOutputs(FileSystem& files, const ConfigRecord& config,
   };
   extra(options.png, kPictureSuffix, "the picture", place::kPictureFile);
   extra(options.html, kPageSuffix, "the page", place::kPageFile);
-  extra(options.json, kJsonSuffix, "the JSON report", place::kJsonFile);
+  // A report on standard output is no file of the run.
+  extra(JsonToStandardOutput(options) ? std::nullopt : options.json,
+        kJsonSuffix, "the JSON report", place::kJsonFile);
   return outputs;
 }
 

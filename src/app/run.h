@@ -30,6 +30,8 @@ struct Host {
   std::ostream* errors = nullptr;
   // Draws the bulletin's picture; needed only for RunOptions::png.
   AnsiPainter* painter = nullptr;
+  // Standard output, for the JSON report of --json=-; null: nowhere.
+  std::ostream* output = nullptr;
 };
 
 // What the command line gives a run. The answers given ahead are typed
@@ -48,7 +50,8 @@ struct RunOptions {
   std::optional<std::string> png;
   std::optional<std::string> html;
   // The run's report as JSON, in the file named here as above; "" names
-  // the bulletin's own path with ".json" added.
+  // the bulletin's own path with ".json" added, kStandardOutputFile
+  // standard output.
   std::optional<std::string> json;
   // The log to read, a host path as the shell gives it: the drive is not
   // walked, and the run goes on as if the walk had ended at this file.
@@ -56,6 +59,14 @@ struct RunOptions {
   // After the run, what it did, one plain line per fact, on `Host::errors`.
   bool verbose = false;
 };
+
+// The FILE of --json=FILE that stands for standard output.
+inline constexpr std::string_view kStandardOutputFile = "-";
+
+// Whether the run's JSON report goes to standard output rather than a file.
+inline bool JsonToStandardOutput(const RunOptions& options) {
+  return options.json && *options.json == kStandardOutputFile;
+}
 
 // The notice on row 4 of the title screen.
 extern const std::string_view kTitleNotice;

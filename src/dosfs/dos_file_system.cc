@@ -253,6 +253,30 @@ void HostFileSystem::Mark(std::string_view path, int fd,
 
 int HostFileSystem::Create(std::string_view path,
                            std::unique_ptr<DosFile>* file) {
+  // Words noted by an earlier operation are not this one's.
+  NoteFailureWords(dos_error::kNone, {});
+  const std::string* given = nullptr;
+  if (const int error = Given(path, &given); error != dos_error::kNone) {
+    return error;
+  }
+  if (given != nullptr && IsDevicePath(*given)) {
+    // A device the command line named is written in place: there is no
+    // file to replace.
+    std::string identity;
+    const int error = OpenDeviceToWrite(*given, file, &identity);
+    if (error != dos_error::kNone) return error;
+    if (const std::string other =
+            identity.empty() ? std::string()
+                             : marks_.OtherFileOfTheRun(path, identity, {});
+        !other.empty()) {
+      file->reset();
+      NoteFailureWords(dos_error::kAccessDenied,
+                       "access denied: it is also " + other);
+      return dos_error::kAccessDenied;
+    }
+    Mark(path, (*file)->HostHandle(), {});
+    return dos_error::kNone;
+  }
   HeldFile target;
   bool missing = false;
   const int error =
@@ -334,6 +358,8 @@ int HostFileSystem::LocateByPath(std::string_view path, bool followed,
 
 int HostFileSystem::OpenExisting(std::string_view path, FileAccess access,
                                  bool append, std::unique_ptr<DosFile>* file) {
+  // Words noted by an earlier operation are not this one's.
+  NoteFailureWords(dos_error::kNone, {});
   HeldFile held;
   int error = dos_error::kNone;
   if (!append) {
@@ -375,6 +401,11 @@ int HostFileSystem::OpenAppend(std::string_view path,
 }
 
 std::string HostFileSystem::FileIdentity(std::string_view path) {
+  const std::string* given = nullptr;
+  if (Given(path, &given) == dos_error::kNone && given != nullptr &&
+      IsDevicePath(*given)) {
+    return DevicePathIdentity(*given);
+  }
   // Through the links a write would follow, to the file a write would
   // replace, or make.
   HeldFile file;

@@ -8,12 +8,14 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "dos/dos_pattern.h"
 #include "dos/host_names.h"
 #include "dosfs/dos_error.h"
 #include "dosfs/dos_read_only.h"
 #include "dosfs/dos_resolve.h"
+#include "dosfs/failure_words.h"
 #include "dosfs/temporary_files.h"
 
 namespace trwk {
@@ -267,6 +269,55 @@ int CreateReplacingFile(
   if (exists) KeepPermissions(fd, st);
   *created = MakeReplacingFile(fd, std::move(file.dir), std::move(temp),
                                std::move(file.name));
+  return dos_error::kNone;
+}
+
+namespace {
+
+// The identity of the regular file a device path leads to; none for a
+// device.
+std::string DeviceTargetIdentity(const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return {};
+  return "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
+}  // namespace
+
+std::string DevicePathIdentity(const std::string& host_path) {
+  struct stat st {};
+  if (stat(host_path.c_str(), &st) != 0) return {};
+  return DeviceTargetIdentity(st);
+}
+
+bool IsDevicePath(const std::string& host_path) {
+  constexpr std::string_view kDevices = "/dev/";
+  if (host_path.starts_with(kDevices)) return true;
+  struct stat st {};
+  return stat(host_path.c_str(), &st) == 0 &&
+         (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
+}
+
+int OpenDeviceToWrite(const std::string& host_path,
+                      std::unique_ptr<DosFile>* opened, std::string* identity) {
+  // At the end: a standard output the shell opened to append (>>) keeps
+  // what it had.
+  const int fd = open(host_path.c_str(),
+                      O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENXIO) {
+      NoteFailureWords(DosErrorFromErrno(error), "no process reads it");
+    }
+    return DosErrorFromErrno(error);
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return dos_error::kAccessDenied;
+  }
+  fcntl(fd, F_SETFL, O_APPEND);  // O_NONBLOCK off again
+  *identity = DeviceTargetIdentity(st);
+  *opened = MakeHostFile(fd, FileAccess::kWrite);
   return dos_error::kNone;
 }
 

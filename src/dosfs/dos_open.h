@@ -66,6 +66,23 @@ int CreateReplacingFile(
     const std::function<int(const std::string& identity,
                             const std::string& name_identity)>& accept);
 
+// Whether the host path a command line gave names a device rather than a
+// file to replace: a name under /dev/ (/dev/stdout, /dev/fd/3), or what
+// leads to a character device or a FIFO. Such a path is written in place.
+bool IsDevicePath(const std::string& host_path);
+
+// The identity of the regular file the device path `host_path` leads to
+// (/dev/stdout redirected to a file), as IdentityOf forms it; empty for a
+// device, which no output of the run replaces.
+std::string DevicePathIdentity(const std::string& host_path);
+
+// Opens the device `host_path` names (IsDevicePath) to write in place, at
+// its end, the kernel following its links (/dev/stdout leads through
+// /proc). A FIFO that no process reads is refused rather than waited for;
+// a directory too. `*identity` gets its DevicePathIdentity.
+int OpenDeviceToWrite(const std::string& host_path,
+                      std::unique_ptr<DosFile>* opened, std::string* identity);
+
 }  // namespace trwk
 
 #endif  // TARNOWICK_DOSFS_DOS_OPEN_H_

@@ -15,6 +15,11 @@ namespace trwk {
 // is an unattended run. Touches nothing.
 std::string UnfitTerminal();
 
+// Whether CreateTerminal would draw the screen on standard output: it is a
+// terminal, and either standard input is one too or it can show the
+// screen. Touches nothing.
+bool ScreenOnStandardOutput();
+
 // The user's terminal: the full-screen presenter when standard input and
 // output are terminals, or on the controlling terminal when standard input
 // is a terminal and standard output goes elsewhere (the trailer still goes

@@ -54,6 +54,12 @@ std::string UnfitTerminal() {
   return UnfitTerminalReason(STDIN_FILENO);
 }
 
+bool ScreenOnStandardOutput() {
+  if (isatty(STDOUT_FILENO) != 1) return false;
+  return isatty(STDIN_FILENO) == 1 ||
+         UnfitTerminalReason(STDOUT_FILENO).empty();
+}
+
 std::unique_ptr<Terminal> CreateTerminal(BreakFlag& break_flag) {
   const bool keyboard = isatty(STDIN_FILENO) == 1;
   const bool screen = isatty(STDOUT_FILENO) == 1;

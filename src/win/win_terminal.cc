@@ -326,6 +326,10 @@ class StreamTerminal : public Terminal {
 
 }  // namespace
 
+bool ScreenOnStandardOutput() {
+  return IsConsole(GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
 std::unique_ptr<Terminal> CreateWindowsTerminal(BreakFlag& break_flag) {
   const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);

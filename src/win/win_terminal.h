@@ -18,6 +18,10 @@ namespace trwk {
 // is given back on every way out.
 std::unique_ptr<Terminal> CreateWindowsTerminal(BreakFlag& break_flag);
 
+// Whether CreateWindowsTerminal would draw the screen on standard output:
+// it is the console. Touches nothing.
+bool ScreenOnStandardOutput();
+
 }  // namespace trwk
 
 #endif  // TARNOWICK_WIN_WIN_TERMINAL_H_

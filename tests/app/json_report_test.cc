@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -94,7 +95,7 @@ TEST(JsonReportTest, UnknownFactsAreNull) {
   facts.period.reset();
   facts.requests.reset();
   facts.log->host.clear();
-  const std::string text = JsonReport(facts, {"D:\\R.JSN", ""}, 0);
+  const std::string text = JsonReport(facts, NamedFile{"D:\\R.JSN", ""}, 0);
   ASSERT_TRUE(MatchesReportSchema(text));
   const Json json = Json::parse(text);
   EXPECT_TRUE(json["log"]["first_stamp"].is_null());
@@ -209,6 +210,30 @@ TEST(ExportJsonReportTest, WritesTheReport) {
   EXPECT_EQ(files.Contents("C:\\MAIL\\TRWK.ANS.json"),
             JsonReport(SampleFacts(), kItself, 60));
   EXPECT_EQ(files.open_files(), 0);
+}
+
+// On standard output the report is no file: the files written end with
+// the run's own; output that cannot be written ends the run as a failed
+// write of the report.
+TEST(PrintJsonReportTest, GoesToTheStreamOrEndsTheRun) {
+  std::ostringstream output;
+  PrintJsonReport(SampleFacts(), 60, &output);
+  ASSERT_TRUE(MatchesReportSchema(output.str()));
+  const Json written = Json::parse(output.str())["written"];
+  ASSERT_EQ(written.size(), SampleFacts().written.size());
+  EXPECT_EQ(written.back()["dos_path"], SampleFacts().written.back().dos);
+
+  std::ostringstream closed;
+  closed.setstate(std::ios::badbit);
+  try {
+    PrintJsonReport(SampleFacts(), 60, &closed);
+    FAIL() << "the run went on";
+  } catch (const RunEnded& end) {
+    EXPECT_EQ(end.exit_code, 101);
+    EXPECT_EQ(end.trailer, "Runtime error 101 at 0007:0060.\r\n");
+    EXPECT_EQ(end.failure.what,
+              "can't write the JSON report to standard output");
+  }
 }
 
 }  // namespace

@@ -99,6 +99,24 @@ TEST(ProgramCommandLineTest, LeavesTheTerminalAlone) {
   }
 }
 
+// --json=- with the screen drawn on standard output is a bad command line:
+// the report would land in the screen. Nothing is touched.
+TEST(ProgramCommandLineTest, JsonOnStandardOutputBesideTheScreen) {
+  TempDir node;
+  SessionOptions options = ProgramOnNode(node);
+  options.args = {"--keep-config", "--drive=C", "--json=-"};
+  PtySession session(options);
+  const std::optional<ExitStatus> status = session.WaitForExit();
+  ASSERT_TRUE(status.has_value()) << session.Describe();
+  EXPECT_EQ(*status, ExitStatus::Code(64));
+  EXPECT_EQ(session.output(),
+            "tarnowick: '--json=-' writes the report on standard output, "
+            "where the screen is drawn; redirect standard output, or name a "
+            "file. Try 'tarnowick --help'.\r\n");
+  EXPECT_TRUE(SameModes(session.Modes(), session.initial_modes()));
+  EXPECT_TRUE(std::filesystem::is_empty(node.Path("MAIL")));
+}
+
 // The exit codes README and the manual page list, each of them in --help.
 TEST(ProgramCommandLineTest, HelpListsTheExitCodesTheDocumentsList) {
   struct Document {

@@ -37,6 +37,7 @@ enum class Place {
   kWalk,              // the log only in the larger one's DB; the smaller
                       // one has an empty DB
   kStoredPath,        // TRWK.CFG in C:\MAIL stores C:\x\<dos name>
+  kWalkThenNoDrive,   // as kWalk, the bulletin stored on the unmapped Q:
 };
 
 struct NamesakeCase {
@@ -71,6 +72,13 @@ TEST_P(NamesakeRunTest, LeadsToItsOwnDirectoryOrToNone) {
       node.MakeDir(smaller + "/DB");
       PlantLog(node, larger + "/DB/DBRIDGE.LOG");
       break;
+    case Place::kWalkThenNoDrive:
+      node.MakeDir(smaller + "/DB");
+      PlantLog(node, smaller + "/DB/DBRIDGE.LOG");
+      PlantLog(node, larger + "/DB/DBRIDGE.LOG");
+      node.Write("MAIL/TRWK.CFG",
+                 ConfigRecordBytes("Dbridge", 178, "TRWK.ANS", "Q:\\"));
+      break;
     case Place::kStoredPath:
       PlantLog(node, "DB/DBRIDGE.LOG");
       node.Write("MAIL/TRWK.CFG", ConfigRecordBytes("Dbridge", 178, "TRWK.ANS",
@@ -101,6 +109,9 @@ TEST_P(NamesakeRunTest, LeadsToItsOwnDirectoryOrToNone) {
       EXPECT_EQ(result.out.find("Can't find"), std::string::npos);
       EXPECT_TRUE(node.Exists("MAIL/TRWK.ANS"));
       break;
+    case Place::kWalkThenNoDrive:
+      EXPECT_FALSE(node.Exists("MAIL/TRWK.ANS"));
+      break;
     case Place::kStoredPath:
       EXPECT_FALSE(node.Exists(larger + "/TRWK.ANS"));
       EXPECT_NE(result.out.find("Runtime error 003 at "), std::string::npos)
@@ -118,6 +129,10 @@ std::vector<NamesakeCase> Cases() {
     cases.push_back({"StoredPath" + n.label, n, Place::kStoredPath, 3,
                      ": path not found: " + AnsiPicture(n.dos_name) +
                          " stands for more than one name\n"});
+    // The namesakes the walk met are not what a later failure was about.
+    cases.push_back({"WalkThenNoDrive" + n.label, n, Place::kWalkThenNoDrive, 3,
+                     "Q:\\TRWK.ANS: path not found: drive Q: is not mapped "
+                     "(set TRWK_DRIVE_Q=DIR)\n"});
   }
   return cases;
 }

@@ -5,6 +5,7 @@
 // picture loads the library it is drawn with.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -175,6 +176,54 @@ TEST(ProgramOutputsTest, JsonReportBesideTheBulletin) {
   EXPECT_NE(node.Read("BBS/BULLETIN.ANS.html")
                 .find("lines stamped 07/05 00:00:00 to 07/05 09:00:00"),
             std::string::npos);
+}
+
+// --json=- in a run whose screen is not on standard output: the report
+// goes there, and is no file (none named "-" is made).
+TEST(ProgramOutputsTest, JsonReportOnStandardOutput) {
+  TempDir node;
+  const UnattendedResult result = RunNightly(node, {"--json=-"});
+  ASSERT_EQ(result.status, ExitStatus::Code(0)) << result.err;
+  ASSERT_TRUE(testing::MatchesReportSchema(result.out)) << result.out;
+  const nlohmann::json json = nlohmann::json::parse(result.out);
+  EXPECT_EQ(json["requests"]["records"], 5);
+  EXPECT_EQ(json["written"].back()["dos_path"], "C:\\BBS\\BULLETIN.ANS");
+  EXPECT_FALSE(node.Exists("BBS/-"));
+}
+
+// A device named as FILE is written in place, the kernel following its
+// links; a FIFO no process reads is refused in words, not waited for.
+TEST(ProgramOutputsTest, DevicePathsAreWrittenInPlace) {
+  const struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    bool json_on_output;
+    std::string_view err;
+  } cases[] = {
+      {{"--json=/dev/stdout"}, 0, true, ""},
+      {{"--json=/dev/fd/1"}, 0, true, ""},
+      // Two outputs to one device replace nothing of each other.
+      {{"--json=/dev/null", "--html=/dev/null"}, 0, false, ""},
+      {{"--json=/dev/full"}, 101, false, "tarnowick: can't write"},
+      {{"--json=FIFO"}, 152, false, "no process reads it\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    TempDir node;
+    node.MakeDir("BBS");
+    ASSERT_EQ(mkfifo(node.Path("BBS/FIFO").c_str(), 0600), 0);
+    const UnattendedResult result = RunNightly(node, c.args);
+    EXPECT_EQ(result.status, ExitStatus::Code(c.exit_code)) << result.err;
+    EXPECT_EQ(static_cast<bool>(testing::MatchesReportSchema(result.out)),
+              c.json_on_output)
+        << result.out;
+    if (c.err.empty()) {
+      EXPECT_EQ(result.err, "");
+    } else {
+      EXPECT_TRUE(result.err.find(c.err) != std::string::npos) << result.err;
+    }
+    EXPECT_TRUE(MatchesGolden("BULLETIN.ANS", node.Read("BBS/BULLETIN.ANS")));
+  }
 }
 
 // The picture library, and the graphics libraries under it, are loaded
