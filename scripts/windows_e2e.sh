@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program under wine against the Linux program, unattended on
 # the sample node: drive C: is examples/node, the working directory is D:.
-# Both runs must end with the same exit code and trailer and leave the same
-# TRWK.CFG, bulletin (TRWK.ANS) and DBFreq.log, byte for byte; only the
+# Each case's two runs must end with the same exit code and trailer and
+# leave the same TRWK.CFG, bulletin and DBFreq.log, byte for byte; only the
 # time of day in DBFreq.log's run-time row may differ (the two runs are
 # seconds apart), and it is checked apart for its form.
 #
@@ -17,21 +17,32 @@ wine=${WINE:-wine}
 top=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# wine keeps Windows' Unicode names in the locale's character set: without
+# a UTF-8 locale it can make no file whose name is outside ASCII.
+export LC_ALL=C.UTF-8
 
-# run NAME PROGRAM...: one unattended run in $work/NAME.
+# The cases: a name, the bulletin's file name as the host spells it, the
+# options and standard input. "defaults" takes the first run's defaults
+# (--keep-config); "accented" answers the first run's questions (UTF-8 on
+# standard input), naming the bulletin é.ANS, which TRWK.CFG stores in
+# code page 437.
+cases=(defaults accented)
+declare -A bulletin=([defaults]=TRWK.ANS [accented]=$'\xc3\xa9.ANS')
+declare -A options=([defaults]="--keep-config --drive=C" [accented]="--drive=C")
+declare -A input=([defaults]="" [accented]=$'\r\r\r\xc3\xa9.ANS\rY\r')
+
+# run CASE SIDE PROGRAM...: one unattended run in $work/CASE/SIDE.
 run() {
-  local dir="$work/$1"
-  shift
+  local c=$1 dir="$work/$1/$2"
+  shift 2
   mkdir -p "$dir"
   local status=0
-  (cd "$dir" && TRWK_DRIVE_C="$top/examples/node" TRWK_DRIVE_D="$dir" \
-    "$@" --keep-config --drive=C </dev/null >"$work/$(basename "$dir").out") ||
-    status=$?
-  echo "$status" >"$work/$(basename "$dir").status"
+  # shellcheck disable=SC2086 # the options are words
+  (cd "$dir" && printf '%s' "${input[$c]}" |
+    TRWK_DRIVE_C="$top/examples/node" TRWK_DRIVE_D="$dir" \
+      "$@" ${options[$c]} >"$dir.out") || status=$?
+  echo "$status" >"$dir.status"
 }
-
-run linux "$linux"
-run windows "$wine" "$exe"
 
 failed=0
 same() {
@@ -44,29 +55,36 @@ same() {
   fi
 }
 
-same "$work/linux.status" "$work/windows.status"
-same "$work/linux.out" "$work/windows.out"
-for f in TRWK.CFG TRWK.ANS; do
-  same "$work/linux/$f" "$work/windows/$f"
-done
-
 # The run-time row: a weekday, a date and "h:mm:ss a.m."; the time of day
 # is left out of the comparison.
 time_of_day='[0-9]{1,2}:[0-9]{2}:[0-9]{2} [ap]\.m\.'
-for side in linux windows; do
-  row=$(sed -n 2p "$work/$side/DBFreq.log" | tr -d '\r')
-  if ! grep -Eq "^ +[A-Z][a-z]+day [A-Z][a-z]+ [0-9]{1,2}, [0-9]{4} +$time_of_day\$" <<<"$row"; then
-    echo "DIFFERENT: $side's run-time row: '$row'" >&2
+for c in "${cases[@]}"; do
+  run "$c" linux "$linux"
+  run "$c" windows "$wine" "$exe"
+  same "$work/$c/linux.status" "$work/$c/windows.status"
+  same "$work/$c/linux.out" "$work/$c/windows.out"
+  for f in TRWK.CFG "${bulletin[$c]}"; do
+    same "$work/$c/linux/$f" "$work/$c/windows/$f"
+  done
+  for side in linux windows; do
+    row=$(sed -n 2p "$work/$c/$side/DBFreq.log" | tr -d '\r')
+    if ! grep -Eq "^ +[A-Z][a-z]+day [A-Z][a-z]+ [0-9]{1,2}, [0-9]{4} +$time_of_day\$" <<<"$row"; then
+      echo "DIFFERENT: $c: $side's run-time row: '$row'" >&2
+      failed=1
+    fi
+    sed -E "2s/$time_of_day/h:mm:ss/" "$work/$c/$side/DBFreq.log" >"$work/$c/$side.freq"
+  done
+  same "$work/$c/linux.freq" "$work/$c/windows.freq"
+  [[ $(cat "$work/$c/linux.status") == 0 ]] || {
+    echo "$c: the Linux run ended with $(cat "$work/$c/linux.status")" >&2
     failed=1
-  fi
-  sed -E "2s/$time_of_day/h:mm:ss/" "$work/$side/DBFreq.log" >"$work/$side.freq"
+  }
 done
-same "$work/linux.freq" "$work/windows.freq"
 
 # This build has no picture library: --png is refused with one line and
 # exit code 64, touching nothing, and --help does not offer it.
 status=0
-err=$(cd "$work/windows" && "$wine" "$exe" --png 2>&1 </dev/null >/dev/null) ||
+err=$(cd "$work/defaults/windows" && "$wine" "$exe" --png 2>&1 </dev/null >/dev/null) ||
   status=$?
 if [[ $status != 64 || $err != *"this build has no picture library"* ||
   $(wc -l <<<"$err") != 1 ]]; then
@@ -79,20 +97,16 @@ if "$wine" "$exe" --help </dev/null | grep -q -- --png; then
 fi
 
 # A page named on the command line is a path from the working directory.
-mkdir -p "$work/windows/web"
-(cd "$work/windows" && TRWK_DRIVE_C="$top/examples/node" \
-  TRWK_DRIVE_D="$work/windows" "$wine" "$exe" --keep-config --drive=C \
+mkdir -p "$work/defaults/windows/web"
+(cd "$work/defaults/windows" && TRWK_DRIVE_C="$top/examples/node" \
+  TRWK_DRIVE_D="$work/defaults/windows" "$wine" "$exe" --keep-config --drive=C \
   --html=web\\node.html </dev/null >/dev/null) || {
   echo "DIFFERENT: the run with --html=web\\node.html failed" >&2
   failed=1
 }
-if ! grep -q "<title>" "$work/windows/web/node.html" 2>/dev/null; then
+if ! grep -q "<title>" "$work/defaults/windows/web/node.html" 2>/dev/null; then
   echo "DIFFERENT: no page in web\\node.html" >&2
   failed=1
 fi
 
-[[ $(cat "$work/linux.status") == 0 ]] || {
-  echo "the Linux run ended with $(cat "$work/linux.status")" >&2
-  failed=1
-}
 exit $failed

@@ -25,8 +25,11 @@ target_include_directories(trwk_test_support PUBLIC ${CMAKE_SOURCE_DIR}/src ${CM
 target_link_libraries(trwk_test_support PUBLIC trwk_app gtest)
 
 # wine keeps its state (the "prefix") under the build directory, made on
-# the first start; the quiet debug channel keeps test output readable.
-set(TRWK_WINE_ENV "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix;WINEDEBUG=-all")
+# the first start; the quiet debug channel keeps test output readable. wine
+# keeps Windows' Unicode names in the locale's character set, so a UTF-8
+# locale lets it make every name the tests make.
+set(TRWK_WINE_ENV
+    "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix;WINEDEBUG=-all;LC_ALL=C.UTF-8")
 if(CMAKE_CROSSCOMPILING_EMULATOR)
   # Makes the prefix once, before any test program starts wine.
   add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)

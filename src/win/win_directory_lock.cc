@@ -50,7 +50,7 @@ std::string ErrorWords(DWORD error) {
     words.pop_back();
   }
   if (words.empty()) words = L"error " + std::to_wstring(error);
-  return Cp437FromWide(words);
+  return Utf8FromWide(words);
 }
 
 class MutexDirectoryLock : public DirectoryLock {
@@ -67,7 +67,7 @@ class MutexDirectoryLock : public DirectoryLock {
 
   Attempt TryTake() override { return Lock(0); }
   Attempt Take() override { return Lock(INFINITE); }
-  std::string DirectoryName() const override { return Cp437FromWide(folder_); }
+  std::string DirectoryName() const override { return Utf8FromWide(folder_); }
   std::string Unavailable() const override { return unavailable_; }
 
  private:

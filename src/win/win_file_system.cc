@@ -37,28 +37,6 @@ bool IsAscii(std::wstring_view name) {
   return true;
 }
 
-// A Windows name in UTF-8 and back, where DirEntry::host_name carries it.
-std::string Utf8FromWide(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(),
-                                       static_cast<int>(text.size()), nullptr,
-                                       0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                      out.data(), size, nullptr, nullptr);
-  return out;
-}
-
-std::wstring WideFromUtf8(std::string_view text) {
-  if (text.empty()) return {};
-  const int size = MultiByteToWideChar(
-      CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                      out.data(), size);
-  return out;
-}
-
 // UTF-16 code units in the order of the code points they spell, which is
 // the byte-wise order of the same names in UTF-8: surrogates (U+10000 and
 // up) after U+E000 to U+FFFF.
@@ -535,11 +513,11 @@ class WinFileSystem : public FileSystem {
   std::string HostPath(std::string_view path) override {
     if (const auto given = given_.find(std::string(path));
         given != given_.end()) {
-      return Cp437FromWide(given->second);
+      return Utf8FromWide(given->second);
     }
     WinPlace place;
     if (!drives_.Locate(path, &place)) return "";
-    return Cp437FromWide(Resolve(place));
+    return Utf8FromWide(Resolve(place));
   }
 
   std::string HostErrorWords(int error) override {
@@ -591,7 +569,7 @@ class WinFileSystem : public FileSystem {
       return {};
     }
     return std::string("TRWK_DRIVE_") + static_cast<char>('A' + drive) + "=" +
-           Cp437FromWide(setting.folder) + ": " +
+           Utf8FromWide(setting.folder) + ": " +
            (attributes == INVALID_FILE_ATTRIBUTES ? "no such directory"
                                                   : "not a directory");
   }

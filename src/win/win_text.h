@@ -14,6 +14,12 @@ namespace trwk {
 std::wstring WideFromCp437(std::string_view text);
 std::string Cp437FromWide(std::wstring_view text);
 
+// Windows names and words in UTF-8 and back: how a host path and the
+// host's words reach standard error and the JSON report, and how
+// DirEntry::host_name carries a name.
+std::string Utf8FromWide(std::wstring_view text);
+std::wstring WideFromUtf8(std::string_view text);
+
 }  // namespace trwk
 
 #endif  // TARNOWICK_WIN_WIN_TEXT_H_

@@ -68,6 +68,24 @@ inline const std::vector<NameCase>& NameCases() {
   return cases;
 }
 
+// A file made anew by a DOS name (the bulletin's name as the first run's
+// questions store it): each host writes it whole under its own spelling of
+// that name, and names it so, in UTF-8, where it shows a host path.
+struct NewFileCase {
+  std::string_view dos;
+  std::string_view host_utf8;
+};
+
+inline const std::vector<NewFileCase>& NewFileCases() {
+  static const std::vector<NewFileCase> cases = {
+      {"\x82.ANS", "\xC3\xA9.ANS"},                      // é.ANS
+      {"CAF\x82.JSN", "CAF\xC3\xA9.JSN"},                // CAFé.JSN
+      {"\xFE\xFE.ANS", "\xE2\x96\xA0\xE2\x96\xA0.ANS"},  // ■■.ANS
+      {"BULLETIN.ANS", "BULLETIN.ANS"},
+  };
+  return cases;
+}
+
 // Two sibling names of equal length whose characters code page 437 lacks,
 // the first the byte-wise smaller in UTF-8: both have one DOS form, which
 // leads to neither, while a walk enters each by the entry it listed.

@@ -61,6 +61,27 @@ TEST(CrossHostFilesTest, NamesOutsideCodePage437ShowAsABoxAndLeadBack) {
   }
 }
 
+// A file made by a DOS name outside ASCII lands under the host's spelling
+// of it, whole, and is named so.
+TEST(CrossHostFilesTest, NewFilesAreMadeByTheirHostSpelling) {
+  for (const testing::NewFileCase& c : testing::NewFileCases()) {
+    SCOPED_TRACE(c.host_utf8);
+    testing::TempTree tree;
+    tree.Write("BBS/X", "x");
+    auto files =
+        CreateFileSystem(testing::DriveC(tree.root()), tree.root().string());
+    const std::string path = "C:\\BBS\\" + std::string(c.dos);
+    std::unique_ptr<DosFile> file;
+    ASSERT_EQ(files->Create(path, &file), dos_error::kNone);
+    EXPECT_EQ(file->Write("bulletin"), dos_error::kNone);
+    EXPECT_EQ(file->Close(), dos_error::kNone);
+    EXPECT_EQ(tree.Read("BBS/" + std::string(c.host_utf8)), "bulletin");
+    EXPECT_EQ(files->HostPath(path),
+              tree.Path("BBS/" + std::string(c.host_utf8)).string());
+    EXPECT_EQ(ReadWhole(*files, path), "bulletin");
+  }
+}
+
 // Two paths name one file when the host says so, whatever their
 // spelling; a file not made yet by its directory and its name.
 TEST(CrossHostFilesTest, SameFileAsTheHostTellsFilesApart) {

@@ -167,7 +167,7 @@ TEST(WinDriveWordsTest, NameAMappedFolderThatIsNotThere) {
   std::unique_ptr<FileSystem> files =
       CreateWindowsFileSystem(WinDrives(settings, temp));
   EXPECT_EQ(files->DriveWords("D:\\TRWK.ANS"),
-            "TRWK_DRIVE_D=" + Cp437FromWide(missing) + ": no such directory");
+            "TRWK_DRIVE_D=" + Utf8FromWide(missing) + ": no such directory");
   EXPECT_EQ(files->DriveWords("E:\\TRWK.ANS"), "");
   EXPECT_EQ(files->DriveWords("C:\\TRWK.ANS"), "");
 }
@@ -221,6 +221,24 @@ TEST_F(WinFileSystemTest, CrossHostNameCases) {
 std::wstring Wide(std::string_view utf8) {
   const std::u16string utf16 = testing::Utf16(utf8);
   return std::wstring(utf16.begin(), utf16.end());
+}
+
+// A file made by a DOS name outside ASCII lands under the Windows spelling
+// of it, whole, and is named so in UTF-8.
+TEST_F(WinFileSystemTest, NewFilesAreMadeByTheirHostSpelling) {
+  MakeDir(L"BBS");
+  for (const testing::NewFileCase& c : testing::NewFileCases()) {
+    SCOPED_TRACE(c.host_utf8);
+    const std::string path = "C:\\BBS\\" + std::string(c.dos);
+    std::unique_ptr<DosFile> file;
+    ASSERT_EQ(files_->Create(path, &file), dos_error::kNone);
+    EXPECT_EQ(file->Write("bulletin"), dos_error::kNone);
+    EXPECT_EQ(file->Close(), dos_error::kNone);
+    const std::wstring host = Host(L"BBS\\" + Wide(c.host_utf8));
+    EXPECT_NE(GetFileAttributesW(host.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(files_->HostPath(path), Utf8FromWide(host));
+    EXPECT_EQ(Read(path), "bulletin");
+  }
 }
 
 // Names whose DOS forms are the same (tests/dos/cross_host_cases.h), each
@@ -459,7 +477,7 @@ TEST_F(WinFileSystemTest, ReadAppendAndRecords) {
 TEST_F(WinFileSystemTest, CurrentDirectoryAndHostPaths) {
   EXPECT_EQ(files_->CurrentDirectory(), "C:\\");
   EXPECT_EQ(files_->HostPath("\\BBS\\..\\DB\\X.LOG"),
-            Cp437FromWide(root_ + L"\\DB\\X.LOG"));
+            Utf8FromWide(root_ + L"\\DB\\X.LOG"));
   EXPECT_EQ(files_->HostPath("D:\\X.LOG"), "D:\\X.LOG");  // native
   EXPECT_EQ(files_->HostPath("Q:\\X.LOG"), "");           // no such drive
 }
