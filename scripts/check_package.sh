@@ -39,8 +39,11 @@ dpkg-deb -x "$deb" "$tmp/root"
 # for the program's developers.
 readme=$(zcat "$tmp/root/usr/share/doc/tarnowick/README.md.gz")
 grep -q '^## Exit codes$' <<<"$readme" || fail "README.md.gz is cut short"
-! grep -q -E '\]\(doc/|^## (Development|Performance)$' <<<"$readme" ||
-  fail "README.md.gz links pictures or holds the development notes"
+! grep -q -E '\]\(doc/|^## (The demo|Development|Performance)$|^make (demo|test) |<!--' \
+  <<<"$readme" ||
+  fail "README.md.gz links pictures or holds the source tree's make targets or development notes"
+dpkg-deb -f "$deb" Description | grep -q JSON ||
+  fail "the package's description does not name the JSON report"
 program="$tmp/root/usr/bin/tarnowick"
 run_program() { "${emulator[@]}" "$program" "$@"; }
 run_program --version | grep -q '^tarnowick ' || fail "--version"

@@ -39,10 +39,11 @@ $strip --strip-unneeded --remove-section=.comment --remove-section=.note \
   "$root/usr/bin/tarnowick"
 gzip -9n <"$top/doc/tarnowick.1" >"$root/usr/share/man/man1/tarnowick.1.gz"
 # README for those who run the program: without the pictures, which the
-# package does not ship, and without the notes for its developers.
-awk '/^<!-- pictures -->$/ { skip = 1; next }
-     /^<!-- \/pictures -->$/ { skip = 0; next }
-     /^## / { dev = ($0 ~ /^## (Development|Performance)$/) }
+# package does not ship, and without what only the source tree has (its
+# make targets, the demo) or the notes for its developers.
+awk '/^<!-- (pictures|repository) -->$/ { skip = 1; next }
+     /^<!-- \/(pictures|repository) -->$/ { skip = 0; next }
+     /^## / { dev = ($0 ~ /^## (The demo|Development|Performance)$/) }
      !skip && !dev' "$top/README.md" | gzip -9n >"$doc/README.md.gz"
 install -m 0644 "$top/packaging/copyright" "$doc/copyright"
 # The form of --json's report, for the scripts that read it.
@@ -87,7 +88,8 @@ Description: connect speed and file request report for a FidoNet node
  80x25 text report with a bar graph. It writes the same screen as an ANSI
  bulletin for the callers of a bulletin board, and on request as a PNG
  picture and as a web page, and lists every file request in DBFreq.log.
- Runs unattended from cron or a systemd timer.
+ A JSON report of each run (counts, shares, file requests, files written)
+ serves the node's scripts. Runs unattended from cron or a systemd timer.
 CONTROL
 (cd "$root" && find usr -type f -print0 | sort -z | xargs -0 md5sum) \
   >"$root/DEBIAN/md5sums"

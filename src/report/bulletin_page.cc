@@ -190,6 +190,9 @@ void AppendCaption(const DateTime& date, const PageSurroundings& around,
   *out += ".</p>\n";
 }
 
+// What the page shows for the system of requests made outside any call.
+constexpr std::string_view kNoCallerLabel = "(no caller)";
+
 void AppendCount(int64_t count, std::string* out) {
   *out += "<td class=\"n\">";
   *out += std::to_string(count);
@@ -212,6 +215,10 @@ void AppendRequestTables(const RequestSummary& requests, std::string* out) {
       "<tr><th>System</th><th>Address</th><th>Requests</th></tr>\n";
   for (const RequestingSystem& system : requests.systems) {
     *out += "<tr><td>";
+    // Requests made outside any call have neither a name nor an address.
+    if (system.name.empty() && system.address.empty()) {
+      *out += kNoCallerLabel;
+    }
     AppendText(system.name, out);
     *out += "</td><td>";
     AppendText(system.address, out);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -222,6 +224,55 @@ TEST(ProgramVerboseTest, DosNamesOnStandardErrorAreUtf8) {
       EXPECT_EQ(json["written"][1]["dos_path"], dos_dir + "\\TRWK.ANS");
     }
   }
+}
+
+// The "tarnowick: " lines of the example in `path` that follows the line
+// starting with `command`, up to `close`; the manual page's escapes
+// undone.
+std::string ExampleLines(std::string_view path, std::string_view command,
+                         std::string_view close) {
+  std::ifstream in(SourceDir() + "/" + std::string(path));
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string whole = text.str();
+  const std::size_t begin = whole.find(command);
+  const std::size_t end = whole.find(close, begin);
+  if (begin == std::string::npos || end == std::string::npos) return "<none>";
+  std::istringstream block(whole.substr(begin, end - begin));
+  std::string lines;
+  for (std::string line; std::getline(block, line);) {
+    if (!line.starts_with("tarnowick: ")) continue;
+    for (std::size_t at; (at = line.find("\\e")) != std::string::npos;) {
+      line.replace(at, 2, "\\");
+    }
+    lines += line + "\n";
+  }
+  return lines;
+}
+
+// The -v example README and the manual page give is what that run says,
+// on a node laid out as the example's.
+TEST(ProgramVerboseTest, TheDocumentsExampleIsWhatTheRunSays) {
+  TempDir root;
+  PlantLog(root, "srv/fido/ARCHIVE/DBRIDGE.LOG");
+  PlantLog(root, "srv/fido/DB/DBRIDGE.LOG");
+  root.MakeDir("srv/bbs");
+  SessionOptions options;
+  options.program = ProgramPath();
+  options.working_dir = root.Path("srv/bbs");
+  options.env = {{"TRWK_DRIVE_C", root.Path("srv/fido")},
+                 {"TRWK_DRIVE_D", root.Path("srv/bbs")}};
+  options.args = {"-k", "-d", "C", "-v"};
+  FixClock(&options, /*fast=*/true);
+  const UnattendedResult result = RunUnattended(options, "");
+  ASSERT_EQ(result.status, ExitStatus::Code(0)) << result.err;
+  std::string said = result.err;
+  for (std::size_t at; (at = said.find(root.path())) != std::string::npos;) {
+    said.erase(at, root.path().size());
+  }
+  const std::string command = "$ cd /srv/bbs && TRWK_DRIVE_C=/srv/fido";
+  EXPECT_EQ(ExampleLines("README.md", command, "```"), said);
+  EXPECT_EQ(ExampleLines("doc/tarnowick.1", command, ".fi"), said);
 }
 
 }  // namespace

@@ -162,6 +162,18 @@ TEST(EncodeBulletinPageTest, FitsTheWindowAndTellsTheRun) {
   EXPECT_EQ(quiet.find("<table"), std::string::npos);
 }
 
+// Requests made outside any call have no name and no address: the page
+// labels their system.
+TEST(EncodeBulletinPageTest, LabelsRequestsOutsideAnyCall) {
+  const RequestSummary requests = {
+      3, {{"FILES", 3}}, {{"Example Board", "1:234/5", 2}, {"", "", 1}}};
+  const std::string page = EncodeBulletinPage(testing::SampleReportScreen(),
+                                              kRunDate, Around(requests));
+  EXPECT_EQ(CellTexts(page),
+            (std::vector<std::string>{"FILES", "3", "Example Board", "1:234/5",
+                                      "2", "(no caller)", "", "1"}));
+}
+
 // Whatever a caller puts in a name or a file name, the page shows those
 // characters and no markup of them: no tag, no attribute, no reference but
 // the five the page writes.
