@@ -147,11 +147,6 @@ void OnDeadly(int sig, siginfo_t* info, void*) {
 void Install(int sig, const sigset_t& deadly_mask) {
   SavedAction* saved = &g_saved[sig];
   saved->replaced = false;
-  if (sigaction(sig, nullptr, &saved->action) != 0) return;
-  if (saved->action.sa_handler == SIG_IGN &&
-      !(saved->action.sa_flags & SA_SIGINFO)) {
-    return;  // ignored by whoever started us: leave it so
-  }
   struct sigaction ours {};
   sigemptyset(&ours.sa_mask);
   ours.sa_flags = SA_RESTART;
@@ -177,7 +172,17 @@ void Install(int sig, const sigset_t& deadly_mask) {
       ours.sa_mask = deadly_mask;
       break;
   }
-  if (sigaction(sig, &ours, nullptr) == 0) saved->replaced = true;
+  // Set and read back in one call: one system call per signal where most
+  // runs start with the defaults everywhere.
+  if (sigaction(sig, &ours, &saved->action) != 0) return;
+  if (saved->action.sa_handler == SIG_IGN &&
+      !(saved->action.sa_flags & SA_SIGINFO)) {
+    // Ignored by whoever started us: left so. The signals are held off
+    // meanwhile, and one that came is dropped with the ignoring.
+    sigaction(sig, &saved->action, nullptr);
+    return;
+  }
+  saved->replaced = true;
 }
 
 }  // namespace
@@ -190,12 +195,19 @@ void InstallSignalHandlers(BreakFlag* break_flag, SignalHooks hooks) {
   g_redraw.store(false);
   g_ending.store(0);
   const sigset_t deadly_mask = DeadlyMask();
+  // Held off while the handlers change, so that a signal ignored by whoever
+  // started us never meets ours.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
   for (int sig : kOthers) Install(sig, deadly_mask);
   Install(SIGXFSZ, deadly_mask);
   for (int sig = 1; sig < NSIG; ++sig) {
     if (IsDeadly(sig)) Install(sig, deadly_mask);
   }
   g_installed = true;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void RemoveSignalHandlers() {

@@ -144,5 +144,35 @@ TEST(SignalsTest, TheFileSizeSignalIsIgnored) {
   EXPECT_EQ(ending.hooks, "");
 }
 
+// A signal ignored by whoever started the program (nohup) stays ignored,
+// with the handlers in place and after they are gone; one at its default
+// gets the program's handler and its default back.
+TEST(SignalsTest, SignalsIgnoredBeforeStayIgnored) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction saved_hup {};
+  struct sigaction saved_usr1 {};
+  ASSERT_EQ(sigaction(SIGHUP, &ignore, &saved_hup), 0);
+  struct sigaction dflt = ignore;
+  dflt.sa_handler = SIG_DFL;
+  ASSERT_EQ(sigaction(SIGUSR1, &dflt, &saved_usr1), 0);
+  auto handler = [](int sig) {
+    struct sigaction now {};
+    sigaction(sig, nullptr, &now);
+    return now.sa_handler;
+  };
+  BreakFlag flag;
+  InstallSignalHandlers(&flag, {});
+  EXPECT_EQ(handler(SIGHUP), SIG_IGN);
+  EXPECT_NE(handler(SIGUSR1), SIG_DFL);
+  raise(SIGHUP);  // ignored: the test goes on
+  RemoveSignalHandlers();
+  EXPECT_EQ(handler(SIGHUP), SIG_IGN);
+  EXPECT_EQ(handler(SIGUSR1), SIG_DFL);
+  sigaction(SIGHUP, &saved_hup, nullptr);
+  sigaction(SIGUSR1, &saved_usr1, nullptr);
+}
+
 }  // namespace
 }  // namespace trwk
