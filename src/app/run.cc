@@ -18,6 +18,7 @@
 #include "base/text_screen.h"
 #include "config/config_file.h"
 #include "config/dialogs.h"
+#include "dos/dos_error_names.h"
 #include "dos/dos_path.h"
 #include "loganalysis/freq_log.h"
 #include "loganalysis/log_search.h"
@@ -317,6 +318,9 @@ void Sequence(Host& host, WindowKit& kit, std::string_view start_directory,
     NamedFile met = Named(host.files, log.met[i], start_directory);
     if (i < log.met_host.size()) met.host = log.met_host[i];
     facts.logs_met.push_back(std::move(met));
+  }
+  for (const UnreadDirectory& dir : log.unread) {
+    facts.unread.push_back({{dir.path, dir.host}, DosErrorWords(dir.error)});
   }
   if (log.found()) {
     RefuseFileClashes(

@@ -46,6 +46,24 @@ void CutTo(std::string* text, std::size_t size) {
   if (text->size() > size) text->resize(size);
 }
 
+// Whether a search's error means its directory is there but could not be
+// read. Not there (gone since its parent was listed, or a drive whose
+// directory is missing) is no directory to read; that is said elsewhere.
+bool Unreadable(int error) {
+  return error != dos_error::kNone && error != dos_error::kFileNotFound &&
+         error != dos_error::kPathNotFound;
+}
+
+// Notes the directory `dir` (ending in "\") as one the walk could not read.
+void NoteUnread(FileSystem& files, const std::string& dir, int error,
+                FoundLog* log) {
+  constexpr std::size_t kRootLength = 3;  // «C:\»
+  std::string path = dir;
+  if (path.size() > kRootLength && path.back() == '\\') path.pop_back();
+  std::string host = files.HostPath(path);
+  log->unread.push_back({std::move(path), std::move(host), error});
+}
+
 // A directory on the walk's way whose DOS name loses its host name: the
 // walk follows it by the entry it listed (FileSystem::Follow).
 struct Followed {
@@ -75,8 +93,10 @@ void Walk(FileSystem& files, std::string_view search_name, std::string* dir,
   breaks.Now();
   // Ordinary files only: hidden and system files are not reported under
   // this mask. Every match replaces the one before.
-  for (auto found = Find(files, *dir, search_name, dos_attr::kArchive);
-       found->Next(&entry);) {
+  const auto logs = Find(files, *dir, search_name, dos_attr::kArchive);
+  // An unreadable directory is noted at this first of its two searches.
+  if (Unreadable(logs->Error())) NoteUnread(files, *dir, logs->Error(), log);
+  while (logs->Next(&entry)) {
     breaks.AfterEntry();
     log->path = *dir + entry.name;
     CutTo(&log->path, kMaxPath);
