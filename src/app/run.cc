@@ -143,6 +143,18 @@ FoundLog NamedLog(FileSystem& files, const std::string& host_path) {
   return log;
 }
 
+// The letter of the drive that holds the log the command line named, for
+// the drive prompt: with no walk, the drive is the named log's own. None
+// without --log, or when no drive holds the file (the prompt is asked,
+// and the run ends at the log as it always did).
+std::optional<char> NamedLogDrive(FileSystem& files,
+                                  const RunOptions& options) {
+  if (!options.log) return std::nullopt;
+  const std::string path = files.DosPathOf(*options.log);
+  if (path.empty()) return std::nullopt;
+  return path[0];
+}
+
 // A DOS path in both its forms, for the run's facts.
 NamedFile Named(FileSystem& files, std::string_view path,
                 std::string_view start_directory) {
@@ -303,7 +315,9 @@ void Sequence(Host& host, WindowKit& kit, std::string_view start_directory,
       ConfigurationStep(kit, host.files, start_directory, options, answers);
   chosen.config = config;
 
-  if (options.drive) answers.Answer(std::string(1, *options.drive) + "\r");
+  const std::optional<char> drive =
+      options.drive ? options.drive : NamedLogDrive(host.files, options);
+  if (drive) answers.Answer(std::string(1, *drive) + "\r");
   console.set_answered_by(kDriveOption);
   const LogSearch search = DrivePrompt(kit, host.clock, config.LogName());
   console.set_answered_by({});
