@@ -51,7 +51,8 @@ LogSearch DrivePrompt(WindowKit& kit, Clock& clock,
 
 // Walks the directory `search.scan_root` (ending in "\") and all below it
 // for files named log_name + ".log": the last one met is the log. With none,
-// says "can't find <log_name>.log on drive" and the root. `check_break`,
+// says "can't find <log_name>.log on drive" and the root, and why a root
+// whose drive is no letter names no drive. `check_break`,
 // when given, is called before each directory is searched and every
 // thousand or so entries, so that a break ends a long walk at once (it may
 // end the run: Console::CheckBreak).

@@ -1,6 +1,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/cp437.h"
@@ -62,6 +63,17 @@ void NoteUnread(FileSystem& files, const std::string& dir, int error,
   if (path.size() > kRootLength && path.back() == '\\') path.pop_back();
   std::string host = files.HostPath(path);
   log->unread.push_back({std::move(path), std::move(host), error});
+}
+
+// Why the root the drive prompt's answer made names no drive, in the words
+// --drive refuses such an answer with; empty for a letter.
+std::string NotADriveWords(std::string_view scan_root) {
+  constexpr std::string_view kRootEnd = ":\\";
+  std::string_view answer = scan_root;
+  if (answer.ends_with(kRootEnd)) answer.remove_suffix(kRootEnd.size());
+  const char c = answer.size() == 1 ? answer[0] : '\0';
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return {};
+  return "'" + Cp437HighToUtf8(answer) + "' is not a drive letter";
 }
 
 // A directory on the walk's way whose DOS name loses its host name: the
@@ -149,7 +161,7 @@ FoundLog SearchDirectory(FileSystem& files, const LogSearch& search,
     // The log's name from TRWK.CFG in UTF-8, as the rest of the line.
     log.missing = {
         "can't find " + Cp437HighToUtf8(search.log_name) + ".log on drive",
-        search.scan_root};
+        search.scan_root, dos_error::kNone, NotADriveWords(search.scan_root)};
   }
   return log;
 }
