@@ -79,7 +79,8 @@ constexpr Option kOptions[] = {
      }},
     {'\0', "log", Value::kRequired, "FILE",
      "read the log FILE instead of walking the drive\n"
-     "(the drive prompt is still answered)",
+     "(the drive prompt is answered with FILE's drive\n"
+     "unless --drive answers it)",
      TakeLog},
     {'\0', "png", Value::kOptional, "FILE",
      "also draw the bulletin as a PNG picture, in FILE\n"

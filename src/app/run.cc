@@ -18,6 +18,7 @@
 #include "base/text_screen.h"
 #include "config/config_file.h"
 #include "config/dialogs.h"
+#include "dos/dos_error_names.h"
 #include "dos/dos_path.h"
 #include "loganalysis/freq_log.h"
 #include "loganalysis/log_search.h"
@@ -140,6 +141,18 @@ FoundLog NamedLog(FileSystem& files, const std::string& host_path) {
     log.missing = Failure{"can't find " + NoDriveHolds(host_path)};
   }
   return log;
+}
+
+// The letter of the drive that holds the log the command line named, for
+// the drive prompt: with no walk, the drive is the named log's own. None
+// without --log, or when no drive holds the file (the prompt is asked,
+// and the run ends at the log as it always did).
+std::optional<char> NamedLogDrive(FileSystem& files,
+                                  const RunOptions& options) {
+  if (!options.log) return std::nullopt;
+  const std::string path = files.DosPathOf(*options.log);
+  if (path.empty()) return std::nullopt;
+  return path[0];
 }
 
 // A DOS path in both its forms, for the run's facts.
@@ -309,7 +322,9 @@ void Sequence(Host& host, WindowKit& kit, std::string_view start_directory,
       ConfigurationStep(kit, host.files, start_directory, options, answers);
   chosen.config = config;
 
-  if (options.drive) answers.Answer(std::string(1, *options.drive) + "\r");
+  const std::optional<char> drive =
+      options.drive ? options.drive : NamedLogDrive(host.files, options);
+  if (drive) answers.Answer(std::string(1, *drive) + "\r");
   console.set_answered_by(kDriveOption);
   const LogSearch search = DrivePrompt(kit, host.clock, config.LogName());
   console.set_answered_by({});
@@ -324,6 +339,9 @@ void Sequence(Host& host, WindowKit& kit, std::string_view start_directory,
     NamedFile met = Named(host.files, log.met[i], start_directory);
     if (i < log.met_host.size()) met.host = log.met_host[i];
     facts.logs_met.push_back(std::move(met));
+  }
+  for (const UnreadDirectory& dir : log.unread) {
+    facts.unread.push_back({{dir.path, dir.host}, DosErrorWords(dir.error)});
   }
   if (log.found()) {
     RefuseFileClashes(

@@ -55,6 +55,8 @@ struct RunOptions {
   std::optional<std::string> json;
   // The log to read, a host path as the shell gives it: the drive is not
   // walked, and the run goes on as if the walk had ended at this file.
+  // Without `drive`, the drive prompt is answered with the letter of the
+  // drive that holds it.
   std::optional<std::string> log;
   // After the run, what it did, one plain line per fact, on `Host::errors`.
   bool verbose = false;

@@ -39,6 +39,14 @@ struct RunFacts {
   // The logs of that name the walk met, in its order: the last one is the
   // log read.
   std::vector<NamedFile> logs_met;
+  // The directories the walk met but could not read, in its order, each
+  // with why in words ("access denied").
+  struct Unread {
+    NamedFile directory;
+    std::string why;
+    friend bool operator==(const Unread&, const Unread&) = default;
+  };
+  std::vector<Unread> unread;
   // The log read, and how much of it, once the scan ended.
   std::optional<NamedFile> log;
   int64_t log_bytes = 0;

@@ -52,6 +52,10 @@ std::string VerboseReport(const RunFacts& facts) {
     for (std::size_t i = 0; i + 1 < facts.logs_met.size(); ++i) {
       line("passed over " + Named(facts.logs_met[i]));
     }
+    for (const RunFacts::Unread& unread : facts.unread) {
+      line("the walk could not read " + Named(unread.directory) + ": " +
+           unread.why);
+    }
   }
   if (facts.log) {
     line("read " + Named(*facts.log) + ": " +

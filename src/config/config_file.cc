@@ -50,6 +50,17 @@ std::string NotWritableWords(FileSystem& files) {
          path + "; or, as its owner, chmod u+w " + path;
 }
 
+// Whether `name` in the current directory is a directory: it is no file,
+// so the first run's questions are asked, and saving their answers there
+// is denied.
+bool IsDirectory(FileSystem& files, std::string_view name) {
+  constexpr uint8_t kAnyEntry = dos_attr::kDirectory | dos_attr::kHidden |
+                                dos_attr::kSystem | dos_attr::kArchive;
+  std::unique_ptr<DirSearch> search = files.FindFirst(name, kAnyEntry);
+  DirEntry entry;
+  return search->Next(&entry) && (entry.attr & dos_attr::kDirectory) != 0;
+}
+
 }  // namespace
 
 bool ConfigFileExists(FileSystem& files, std::string_view name) {
@@ -86,10 +97,20 @@ void LoadConfig(FileSystem& files, ConfigRecord* record) {
 
 void SaveConfig(FileSystem& files, const ConfigRecord& record) {
   const auto& image = record.bytes();
-  WriteWholeFile(files, kConfigFileName,
-                 std::string_view(reinterpret_cast<const char*>(image.data()),
-                                  image.size()),
-                 WholeFilePlacesOf(place::kConfigFile));
+  try {
+    WriteWholeFile(files, kConfigFileName,
+                   std::string_view(reinterpret_cast<const char*>(image.data()),
+                                    image.size()),
+                   WholeFilePlacesOf(place::kConfigFile));
+  } catch (RunEnded& end) {
+    Failure& failure = end.failure;
+    if (!failure.what.empty() && failure.reason.empty() &&
+        IsDirectory(files, kConfigFileName)) {
+      failure.reason = std::string(kConfigFileName) +
+                       " is a directory: " + std::string(kStartOverWords);
+    }
+    throw;
+  }
 }
 
 }  // namespace trwk

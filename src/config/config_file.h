@@ -23,7 +23,9 @@ bool ConfigFileExists(FileSystem& files, std::string_view name);
 void LoadConfig(FileSystem& files, ConfigRecord* record);
 
 // Writes TRWK.CFG as exactly one record. Failures end the run with the
-// run-time error report; the old file is then left whole.
+// run-time error report; the old file is then left whole. A TRWK.CFG that
+// is a directory is named as such in the failure, with the way to start
+// over.
 void SaveConfig(FileSystem& files, const ConfigRecord& record);
 
 }  // namespace trwk

@@ -58,9 +58,11 @@ class ConfigRecord {
   // The raw image, as stored in TRWK.CFG.
   const std::array<uint8_t, kSize>& bytes() const { return bytes_; }
   // False for an image that no run writes: a stored length beyond its
-  // field, or a control byte in a text. Such a TRWK.CFG is not the record.
+  // field, a control byte in a text, or no log name or no bulletin name
+  // (an empty answer takes the default, so a run never stores either
+  // empty; a file of zeros has both so). Such a TRWK.CFG is not the record.
   bool LooksWritten() const {
-    if (overlong_) return false;
+    if (overlong_ || LogName().empty() || AnsiFile().empty()) return false;
     for (const std::string& text : {LogName(), AnsiFile(), AnsiPath()}) {
       for (const char c : text) {
         if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) return false;

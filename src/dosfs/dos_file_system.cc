@@ -26,7 +26,12 @@ namespace {
 
 class NoEntries : public DirSearch {
  public:
+  explicit NoEntries(int error = dos_error::kNone) : error_(error) {}
   bool Next(DirEntry*) override { return false; }
+  int Error() const override { return error_; }
+
+ private:
+  int error_;
 };
 
 class ListingSearch : public DirSearch {
@@ -113,12 +118,14 @@ std::unique_ptr<DirSearch> HostFileSystem::FindFirst(
   std::string_view pattern;
   SplitSearchText(path_pattern, &directory, &pattern);
   HostPlace place;
-  std::shared_ptr<const DirListing> listing;
   if (path_pattern.size() > kMaxSearchText ||
       directory.size() > kMaxSearchDirectory || pattern.empty() ||
-      !Locate(SplitDosPath(directory), &place, true) ||
-      List(place, &listing) != dos_error::kNone) {
+      !Locate(SplitDosPath(directory), &place, true)) {
     return std::make_unique<NoEntries>();
+  }
+  std::shared_ptr<const DirListing> listing;
+  if (const int error = List(place, &listing); error != dos_error::kNone) {
+    return std::make_unique<NoEntries>(error);
   }
   return std::make_unique<ListingSearch>(std::move(listing), pattern,
                                          attr_mask);
@@ -497,6 +504,10 @@ std::string HostFileSystem::DriveWords(std::string_view path) {
                 : DosErrorWords(DosErrorFromErrno(errno));
   } else if (!S_ISDIR(st.st_mode)) {
     words = "not a directory";
+  } else if (faccessat(AT_FDCWD, root.c_str(), R_OK | X_OK, AT_EACCESS) != 0) {
+    // There, but the user may not list it or enter it: the walk finds
+    // nothing on the drive.
+    words = DosErrorWords(DosErrorFromErrno(errno));
   } else {
     return {};
   }

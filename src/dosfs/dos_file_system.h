@@ -32,9 +32,9 @@ inline constexpr std::size_t kMaxSearchDirectory = 67;
 // Searches: "." and ".." are never reported (the walk skips them anyway).
 // Entries come in the byte-wise order of their host names. A search that cannot
 // run (no such drive or directory, an unreadable directory, a text too long)
-// has no entries. The last directory read is kept for the next search, as
-// long as the directory has not changed: the walk searches each directory
-// twice in a row.
+// has no entries; one whose directory could not be read tells why (Error). The
+// last directory read is kept for the next search, as long as the directory has
+// not changed: the walk searches each directory twice in a row.
 class HostFileSystem : public FileSystem {
  public:
   HostFileSystem(const DriveRoots& roots, const std::string& host_current_dir);
@@ -57,7 +57,8 @@ class HostFileSystem : public FileSystem {
   bool WrittenInPlace(std::string_view path) override;
   // "drive Q: is not mapped (set TRWK_DRIVE_Q=DIR)" for a letter with no
   // directory; "TRWK_DRIVE_C=/srv/fido: no such directory" for one whose
-  // directory is not there.
+  // directory is not there, "...: access denied" for one the user may not
+  // read.
   std::string DriveWords(std::string_view path) override;
   std::string UserName() override;
 

@@ -20,6 +20,13 @@ struct LogSearch {
   friend bool operator==(const LogSearch&, const LogSearch&) = default;
 };
 
+// A directory the walk met but could not read.
+struct UnreadDirectory {
+  std::string path;  // «C:\PRIVATE»; a drive's root as «C:\»
+  std::string host;  // the host's own path; empty where it has none
+  int error = 0;     // the DOS error its search gave (5: access denied)
+};
+
 // What the walk found: the log's path, or none and why.
 struct FoundLog {
   std::string path;  // the last match; empty when there is none
@@ -29,6 +36,9 @@ struct FoundLog {
   // The host's own path of each, taken as the walk met it, through the
   // very directories it listed (a DOS name may stand for more than one).
   std::vector<std::string> met_host = {};
+  // The directories that were there but could not be read, in the order
+  // the walk met them: no log in them or below them was looked for.
+  std::vector<UnreadDirectory> unread = {};
   bool found() const { return !path.empty(); }
 };
 
@@ -41,7 +51,8 @@ LogSearch DrivePrompt(WindowKit& kit, Clock& clock,
 
 // Walks the directory `search.scan_root` (ending in "\") and all below it
 // for files named log_name + ".log": the last one met is the log. With none,
-// says "can't find <log_name>.log on drive" and the root. `check_break`,
+// says "can't find <log_name>.log on drive" and the root, and why a root
+// whose drive is no letter names no drive. `check_break`,
 // when given, is called before each directory is searched and every
 // thousand or so entries, so that a break ends a long walk at once (it may
 // end the run: Console::CheckBreak).

@@ -1,6 +1,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/cp437.h"
@@ -46,6 +47,35 @@ void CutTo(std::string* text, std::size_t size) {
   if (text->size() > size) text->resize(size);
 }
 
+// Whether a search's error means its directory is there but could not be
+// read. Not there (gone since its parent was listed, or a drive whose
+// directory is missing) is no directory to read; that is said elsewhere.
+bool Unreadable(int error) {
+  return error != dos_error::kNone && error != dos_error::kFileNotFound &&
+         error != dos_error::kPathNotFound;
+}
+
+// Notes the directory `dir` (ending in "\") as one the walk could not read.
+void NoteUnread(FileSystem& files, const std::string& dir, int error,
+                FoundLog* log) {
+  constexpr std::size_t kRootLength = 3;  // «C:\»
+  std::string path = dir;
+  if (path.size() > kRootLength && path.back() == '\\') path.pop_back();
+  std::string host = files.HostPath(path);
+  log->unread.push_back({std::move(path), std::move(host), error});
+}
+
+// Why the root the drive prompt's answer made names no drive, in the words
+// --drive refuses such an answer with; empty for a letter.
+std::string NotADriveWords(std::string_view scan_root) {
+  constexpr std::string_view kRootEnd = ":\\";
+  std::string_view answer = scan_root;
+  if (answer.ends_with(kRootEnd)) answer.remove_suffix(kRootEnd.size());
+  const char c = answer.size() == 1 ? answer[0] : '\0';
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return {};
+  return "'" + Cp437HighToUtf8(answer) + "' is not a drive letter";
+}
+
 // A directory on the walk's way whose DOS name loses its host name: the
 // walk follows it by the entry it listed (FileSystem::Follow).
 struct Followed {
@@ -75,8 +105,10 @@ void Walk(FileSystem& files, std::string_view search_name, std::string* dir,
   breaks.Now();
   // Ordinary files only: hidden and system files are not reported under
   // this mask. Every match replaces the one before.
-  for (auto found = Find(files, *dir, search_name, dos_attr::kArchive);
-       found->Next(&entry);) {
+  const auto logs = Find(files, *dir, search_name, dos_attr::kArchive);
+  // An unreadable directory is noted at this first of its two searches.
+  if (Unreadable(logs->Error())) NoteUnread(files, *dir, logs->Error(), log);
+  while (logs->Next(&entry)) {
     breaks.AfterEntry();
     log->path = *dir + entry.name;
     CutTo(&log->path, kMaxPath);
@@ -129,7 +161,7 @@ FoundLog SearchDirectory(FileSystem& files, const LogSearch& search,
     // The log's name from TRWK.CFG in UTF-8, as the rest of the line.
     log.missing = {
         "can't find " + Cp437HighToUtf8(search.log_name) + ".log on drive",
-        search.scan_root};
+        search.scan_root, dos_error::kNone, NotADriveWords(search.scan_root)};
   }
   return log;
 }

@@ -110,6 +110,10 @@ class DirSearch {
   virtual ~DirSearch() = default;
   // The next matching entry; false when there are no more.
   virtual bool Next(DirEntry* entry) = 0;
+  // Why the search has no entries when its directory could not be read
+  // (access denied for one the user may not read), as a DOS error; kNone
+  // when it was read, or when the host does not tell.
+  virtual int Error() const { return dos_error::kNone; }
 };
 
 // An open file. Every call returns a DOS error number, 0 for success.

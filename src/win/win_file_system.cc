@@ -27,7 +27,12 @@ constexpr uint8_t kDosBits = dos_attr::kReadOnly | dos_attr::kHidden |
 
 class NoEntries : public DirSearch {
  public:
+  explicit NoEntries(int error = dos_error::kNone) : error_(error) {}
   bool Next(DirEntry*) override { return false; }
+  int Error() const override { return error_; }
+
+ private:
+  int error_;
 };
 
 bool IsAscii(std::wstring_view name) {
@@ -447,7 +452,9 @@ class WinFileSystem : public FileSystem {
     WIN32_FIND_DATAW data{};
     const HANDLE handle = FindFirstFileExW(host.c_str(), FindExInfoBasic, &data,
                                            FindExSearchNameMatch, nullptr, 0);
-    if (handle == INVALID_HANDLE_VALUE) return std::make_unique<NoEntries>();
+    if (handle == INVALID_HANDLE_VALUE) {
+      return std::make_unique<NoEntries>(DosErrorFromWindows(GetLastError()));
+    }
     return std::make_unique<WinSearch>(handle, data, pattern, attr_mask);
   }
 

@@ -561,17 +561,19 @@ TEST_F(RunTest, OutputsAfterAFailedOneAreStillWritten) {
   }
 }
 
-// --log: the drive prompt is answered as usual, the drive is not walked,
-// and every screen is that of a run whose walk ended at the named file.
+// --log: the drive prompt is answered with the drive that holds the named
+// file, the drive is not walked, and every screen is that of a run whose
+// walk ended at the named file.
 TEST_F(RunTest, NamedLogGivesTheScreensOfAWalkEndingThere) {
   auto run = [&](std::optional<std::string> log) {
     Reset();
     tree().Write("node/DB/DBRIDGE.LOG", kLog);
     tree().Write("work/TRWK.CFG", ConfigBytes(""));
-    terminal_.Type("n\rc\r");
+    terminal_.Type(log ? "n\r" : "n\rc\r");
     RunOptions options;
     if (log) options.log = tree().Path(*log).string();
     EXPECT_EQ(Run(options), 0) << terminal_.trailer() << errors_.str();
+    EXPECT_EQ(terminal_.keys_left(), 0u);
     std::vector<TextScreen> screens = terminal_.screens_at_pauses();
     screens.push_back(screen_);
     return std::make_pair(screens, tree().Read("work/TRWK.ANS"));
@@ -584,7 +586,7 @@ TEST_F(RunTest, NamedLogGivesTheScreensOfAWalkEndingThere) {
     EXPECT_TRUE(testing::SameCells(walked.first[i], named.first[i]))
         << "screen " << i;
   }
-  EXPECT_EQ(choices_.search->scan_root, "c:\\");  // as typed
+  EXPECT_EQ(choices_.search->scan_root, "C:\\");  // the named log's drive
 
   // Named, a log that the walk would not find (another name, and a log of
   // the configured name elsewhere with no connects in it) is the one read.

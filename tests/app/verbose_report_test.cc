@@ -49,6 +49,12 @@ TEST(VerboseReportTest, OneLinePerFact) {
   none_met.log_name = "Dbridge.log";
   none_met.walked = true;
 
+  // The walk could not read the drive's root, nor a directory that the
+  // host has no name for.
+  RunFacts unread = none_met;
+  unread.unread = {{{"C:\\", "/srv/fido"}, "access denied"},
+                   {{"C:\\KEPT", ""}, "too many open files"}};
+
   const struct Case {
     const char* name;
     RunFacts facts;
@@ -83,6 +89,10 @@ TEST(VerboseReportTest, OneLinePerFact) {
        "0 bytes, 1 line\n"},
       {"walked, none met", none_met,
        "tarnowick: the walk met 0 logs named Dbridge.log\n"},
+      {"walked, directories not read", unread,
+       "tarnowick: the walk met 0 logs named Dbridge.log\n"
+       "tarnowick: the walk could not read C:\\ (/srv/fido): access denied\n"
+       "tarnowick: the walk could not read C:\\KEPT: too many open files\n"},
       {"waited for another run", waited,
        "tarnowick: waited for another run in /srv/bbs to end\n"
        "tarnowick: no walk: the log was named with --log\n"

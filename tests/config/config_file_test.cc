@@ -143,8 +143,9 @@ TEST(LoadConfigTest, ClampsLengthsBeyondCapacity) {
 }
 
 // What no run writes tells a TRWK.CFG that is not the record: a length
-// beyond its field, a control byte in a text. Code page 437 letters, the
-// bytes behind a text's length and any bar character are the record's own.
+// beyond its field, a control byte in a text, no log name or no bulletin
+// name. Code page 437 letters, the bytes behind a text's length, any bar
+// character and an empty path (the current directory) are the record's own.
 TEST(LoadConfigTest, TellsAnImageNoRunWrites) {
   const struct {
     const char* what;
@@ -159,6 +160,9 @@ TEST(LoadConfigTest, TellsAnImageNoRunWrites) {
       {"ESC in LogName", 1, '\x1b', false},
       {"DEL in AnsiFile", 12, '\x7f', false},
       {"a zero in AnsiPath", 25, '\0', false},
+      {"no LogName", 0, 0, false},
+      {"no AnsiFile", 11, 0, false},
+      {"no AnsiPath", 24, 0, true},
       {"a code page 437 letter", 1, '\x82', true},
       {"a control byte behind LogName's length", 8, '\x1b', true},
       {"any bar character", 9, '\x01', true},
@@ -218,6 +222,38 @@ TEST(ConfigFileFailureTest, LoadEndsTheRunWithTheErrorReport) {
     // A failed load leaves the file and the record as they were.
     EXPECT_EQ(fs.Contents("TRWK.CFG"), before);
     EXPECT_EQ(record.LogName(), "MAILER");
+  }
+}
+
+// A TRWK.CFG that is a directory cannot be saved over: the failure says
+// so, with the way to start over. Any other denied save says nothing of
+// the kind.
+TEST(ConfigFileFailureTest, SaveOverADirectorySaysToRemoveIt) {
+  const struct {
+    const char* what;
+    uint8_t attr;
+    const char* reason;
+  } cases[] = {
+      {"a directory", dos_attr::kDirectory,
+       "TRWK.CFG is a directory: remove it to answer the first-run questions "
+       "again"},
+      {"a hidden directory", dos_attr::kDirectory | dos_attr::kHidden,
+       "TRWK.CFG is a directory: remove it to answer the first-run questions "
+       "again"},
+      {"a read-only file", dos_attr::kReadOnly, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem fs("C:\\MAIL");
+    if ((c.attr & dos_attr::kDirectory) != 0) {
+      fs.AddDirectory("C:\\MAIL\\TRWK.CFG", c.attr);
+    } else {
+      fs.AddFile("C:\\MAIL\\TRWK.CFG", "", c.attr);
+    }
+    const RunEnded end = RunEndOf([&] { SaveConfig(fs, SampleRecord()); });
+    EXPECT_EQ(end.exit_code, 5);
+    EXPECT_EQ(end.failure.what, "can't write");
+    EXPECT_EQ(end.failure.reason, c.reason);
   }
 }
 

@@ -255,6 +255,11 @@ TEST_F(DosSearchTest, UnreadableDirectoryHasNoEntriesForAnUnprivilegedUser) {
     auto files = Files();
     if (!SearchAll(*files, "C:\\Locked\\*.*", kD).empty()) return 1;
     if (!SearchAll(*files, "C:\\LOCKED\\*.*", kD).empty()) return 2;
+    // The search says why it has no entries; one that read its directory
+    // says nothing, entries or none.
+    if (files->FindFirst("C:\\Locked\\*.*", kD)->Error() != 5) return 4;
+    if (files->FindFirst("C:\\Open\\*.*", kD)->Error() != 0) return 5;
+    if (files->FindFirst("C:\\Open\\NONE.*", kD)->Error() != 0) return 6;
     std::string root = "C:\\";
     std::vector<std::string> matches;
     long dirs = 0;

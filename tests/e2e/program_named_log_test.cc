@@ -5,25 +5,30 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "e2e/program_setup.h"
 #include "e2e/pty_session.h"
 #include "e2e/run_steps.h"
+#include "e2e/vt_screen.h"
 
 namespace trwk::e2e {
 namespace {
 
 // A nightly run in C:\BBS (the stored TRWK.CFG: bulletin BULLETIN.ANS in
-// C:\BBS), drive C: the node; `env` added to the environment.
+// C:\BBS), drive C: the node, with nothing on standard input; `env` added
+// to the environment; with `drive`, --drive=C.
 UnattendedResult RunNightly(
     const TempDir& node, const std::vector<std::string>& args,
-    const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    const std::vector<std::pair<std::string, std::string>>& env = {},
+    bool drive = true) {
   node.Write("BBS/TRWK.CFG", ReadGolden("TRWK.CFG"));
   SessionOptions options = ProgramOnNode(node);
   options.working_dir = node.Path("BBS");
-  options.args = {"--keep-config", "--drive=C"};
+  options.args = {"--keep-config"};
+  if (drive) options.args.push_back("--drive=C");
   options.args.insert(options.args.end(), args.begin(), args.end());
   options.env.insert(options.env.end(), env.begin(), env.end());
   FixClock(&options, /*fast=*/true);
@@ -134,6 +139,68 @@ TEST(ProgramNamedLogTest, NamedLogIsReadWithoutAWalk) {
         node.path() + "/FIDO/May.txt): " + kLogFacts + "\n"))
         << result.err;
   }
+}
+
+// Whether `row` of a terminal fed `output` ever held `text`, at any moment
+// between two of its control sequences: a question's field is redrawn
+// once answered, so the answer stands there only for a moment.
+bool EverShownOnRow(const std::string& output, int row, std::string_view text) {
+  VtScreen screen(25, 80);
+  for (std::size_t from = 0; from < output.size();) {
+    const std::size_t next = output.find('\x1b', from + 1);
+    const std::size_t end = next == std::string::npos ? output.size() : next;
+    screen.Feed(std::string_view(output).substr(from, end - from));
+    if (screen.RowText(row).find(text) != std::string::npos) return true;
+    from = end;
+  }
+  return false;
+}
+
+// --log without --drive: the drive prompt is answered with the letter of
+// the drive that holds the log, so a run needs no key for it; --drive
+// still answers it when given. Either way the answer is shown in the
+// prompt, and the log is read.
+TEST(ProgramNamedLogTest, DrivePromptTakesTheNamedLogsDrive) {
+  const struct Case {
+    std::string_view what;
+    std::vector<std::string> args;
+    std::string_view shown;  // in the drive prompt's field
+  } cases[] = {
+      {"the log's drive", {"--log=../FIDO/May.txt"}, "==> D"},
+      {"--drive wins", {"--drive=C", "--log=../FIDO/May.txt"}, "==> C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir node;
+    PlantLog(node, "FIDO/May.txt");
+    node.Write("BBS/TRWK.CFG", ReadGolden("TRWK.CFG"));
+    SessionOptions options = ProgramOnNode(node);
+    options.working_dir = node.Path("BBS");
+    options.env.emplace_back("TRWK_DRIVE_D", node.Path("FIDO"));
+    options.args = {"--keep-config"};
+    options.args.insert(options.args.end(), c.args.begin(), c.args.end());
+    FixClock(&options, /*fast=*/true);
+    PtySession session(options);
+    const auto status = session.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << session.Describe();
+    EXPECT_EQ(*status, ExitStatus::Code(0)) << status->Describe();
+    EXPECT_TRUE(EverShownOnRow(session.output(), 4, c.shown));
+    EXPECT_TRUE(MatchesGolden("BULLETIN.ANS", node.Read("BBS/BULLETIN.ANS")));
+  }
+
+  // Unattended, with nothing on standard input: the run goes through.
+  TempDir node;
+  PlantLog(node, "FIDO/May.txt");
+  const UnattendedResult result =
+      RunNightly(node, {"--log=../FIDO/May.txt", "-v"}, {}, /*drive=*/false);
+  ASSERT_EQ(result.status, ExitStatus::Code(0))
+      << result.status.Describe() << "\n"
+      << result.err;
+  EXPECT_TRUE(result.err.starts_with(
+      "tarnowick: no walk: the log was named with --log\n"
+      "tarnowick: read C:\\FIDO\\May.txt (" +
+      node.path() + "/FIDO/May.txt): " + kLogFacts + "\n"))
+      << result.err;
 }
 
 // A named log that cannot be read ends the run as a log that cannot be

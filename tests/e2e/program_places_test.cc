@@ -200,6 +200,30 @@ TEST(ProgramPlacesTest, DrivesThatAreNotThereAreNamed) {
   }
 }
 
+// An answer typed at the drive prompt that is no letter names no drive:
+// the run ends as a walk that finds nothing does, and the line says why,
+// in the words --drive refuses the same answer with.
+TEST(ProgramPlacesTest, TypedDriveThatIsNoLetterSaysWhy) {
+  for (const std::string typed : {"1", ":"}) {
+    SCOPED_TRACE(typed);
+    const std::string why = "'" + typed + "' is not a drive letter";
+    TempDir node;
+    SessionOptions options = NodeStartedIn(node, "DB/DBRIDGE.LOG", "MAIL");
+    const UnattendedResult typed_run =
+        RunUnattended(options, "\r\r\r\ry\r" + typed + "\r");
+    EXPECT_EQ(typed_run.status, ExitStatus::Code(1))
+        << typed_run.status.Describe() << "\n"
+        << typed_run.err;
+    EXPECT_EQ(typed_run.err, "tarnowick: can't find Dbridge.log on drive " +
+                                 typed + ":\\: " + why + "\n");
+
+    options.args = {"--drive=" + typed};
+    const UnattendedResult option_run = RunUnattended(options, "");
+    EXPECT_EQ(option_run.status, ExitStatus::Code(64));
+    EXPECT_NE(option_run.err.find(why), std::string::npos) << option_run.err;
+  }
+}
+
 // The walk meets a directory's entries in the byte-wise order of their
 // host names, whatever order the file system keeps them in, and the last
 // log it meets is the one read: here the one with connects, as the other
