@@ -103,8 +103,9 @@ constexpr Option kOptions[] = {
      }},
     {'v', "verbose", Value::kNone, "",
      "after the run, say on standard error which log\n"
-     "was read, which files were written and the\n"
-     "connections and file requests counted",
+     "was read (its size, and where an end mark, byte\n"
+     "26, stopped the scan), which files were written\n"
+     "and the connections and file requests counted",
      [](std::optional<std::string_view>, CommandLine* line) {
        line->run.verbose = true;
        return std::string();

@@ -74,6 +74,8 @@ std::string JsonReport(const RunFacts& facts, const NamedFile& itself,
   Json log = facts.log ? File(*facts.log) : Json::object();
   log["bytes"] = facts.log_bytes;
   log["lines"] = facts.log_lines;
+  log["end_mark"] =
+      facts.log_end_mark ? Json(*facts.log_end_mark) : Json(nullptr);
   log["first_stamp"] =
       facts.period ? Json(Unicode(facts.period->first)) : Json(nullptr);
   log["last_stamp"] =

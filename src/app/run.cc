@@ -328,8 +328,9 @@ void Sequence(Host& host, WindowKit& kit, std::string_view start_directory,
   const SpeedCounters counters =
       ScanLog(kit, host.files, host.clock, log, &scanned);
   facts.log = Named(host.files, log.path, start_directory);
-  facts.log_bytes = scanned.bytes;
+  facts.log_bytes = scanned.size;
   facts.log_lines = scanned.lines;
+  facts.log_end_mark = scanned.end_mark;
   facts.requests_written = scanned.requests;
   NoteWritten(host.files, kFreqLogName, start_directory, facts);
   const SpeedPercents percents = ShowConnectionTotals(kit, counters, log.path);

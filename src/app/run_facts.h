@@ -39,10 +39,13 @@ struct RunFacts {
   // The logs of that name the walk met, in its order: the last one is the
   // log read.
   std::vector<NamedFile> logs_met;
-  // The log read, and how much of it, once the scan ended.
+  // The log read, its size and the lines scanned, once the scan ended;
+  // the offset of the end mark (character 26) that stopped the scan before
+  // the file's end, none when it read to the end.
   std::optional<NamedFile> log;
   int64_t log_bytes = 0;
   int64_t log_lines = 0;
+  std::optional<int64_t> log_end_mark;
   // The request records the scan wrote to DBFreq.log.
   int64_t requests_written = 0;
   // The connections counted and their shares as the totals screen shows

@@ -31,6 +31,7 @@ RunFacts SampleFacts() {
   facts.log = NamedFile{"C:\\DB\\DBRIDGE.LOG", "/srv/fido/DB/DBRIDGE.LOG"};
   facts.log_bytes = 1428;
   facts.log_lines = 29;
+  facts.log_end_mark = 1382;
   facts.counters = SpeedCounters{1, 0, 3, 2, 4, 1};
   facts.percents = ComputeSpeedPercents(*facts.counters);
   facts.reported_at = DateTime{1993, 7, 6, 2, 9, 30, 5, 0};
@@ -59,6 +60,7 @@ TEST(JsonReportTest, HoldsTheFactsOfTheRun) {
   EXPECT_EQ(json["log"], Json::parse(R"({"dos_path": "C:\\DB\\DBRIDGE.LOG",
                             "host_path": "/srv/fido/DB/DBRIDGE.LOG",
                             "bytes": 1428, "lines": 29,
+                            "end_mark": 1382,
                             "first_stamp": "07/05 00:00:00",
                             "last_stamp": "07/05 10:00:00"})"));
   // 11 connections: 1/11 is 9.09%, shown as 9.
@@ -94,6 +96,7 @@ TEST(JsonReportTest, UnknownFactsAreNull) {
   facts.period.reset();
   facts.requests.reset();
   facts.log->host.clear();
+  facts.log_end_mark.reset();
   const std::string text = JsonReport(facts, {"D:\\R.JSN", ""}, 0);
   ASSERT_TRUE(MatchesReportSchema(text));
   const Json json = Json::parse(text);
@@ -102,6 +105,7 @@ TEST(JsonReportTest, UnknownFactsAreNull) {
   EXPECT_TRUE(json["log"]["host_path"].is_null());
   EXPECT_TRUE(json["requests"].is_null());
   EXPECT_TRUE(json["written"].back()["host_path"].is_null());
+  EXPECT_TRUE(json["log"]["end_mark"].is_null());
 }
 
 // Names from the log are code page 437: each character comes out as the
