@@ -305,7 +305,8 @@ std::string HelpText(const BuildAbilities& build) {
       "  255  Ctrl-C, or standard input ended before the run did\n"
       "  any other: a run-time error, the DOS error number (2 file not\n"
       "       found, 3 path not found, 5 access denied, 101 disk full, ...)\n"
-      "A failed run says what happened on standard error.\n";
+      "A failed run says what happened on standard error, one line for\n"
+      "each output that failed; the exit status is the first failure's.\n";
   return text;
 }
 

@@ -21,6 +21,17 @@ struct NamedFile {
   friend bool operator==(const NamedFile&, const NamedFile&) = default;
 };
 
+// An output of the run that could not be made: which one ("picture"),
+// its file where a drive reaches it, the run-time error's number (the exit
+// code of a run it ends) and what the line on standard error says of it
+// (after "tarnowick: ").
+struct FailedOutput {
+  std::string output;
+  std::optional<NamedFile> file;
+  int error = 0;
+  std::string message;
+};
+
 // What a run did, as its steps hand it on: gathered once, whatever reports
 // it afterwards. Each part stays empty when the run ended before its step.
 struct RunFacts {
@@ -59,6 +70,8 @@ struct RunFacts {
   std::optional<DateTime> reported_at;
   std::optional<LogPeriod> period;
   std::optional<RequestSummary> requests;
+  // The outputs that could not be made, in the order tried.
+  std::vector<FailedOutput> failed_outputs;
   // Every file written whole, in the order written.
   std::vector<NamedFile> written;
   // Those of `written` that were rewritten in place (their directories

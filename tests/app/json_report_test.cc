@@ -42,6 +42,9 @@ RunFacts SampleFacts() {
       {{"Example Board", "1:234/5", 4}, {"Second Example", "2:345/6", 1}}};
   facts.written = {{"D:\\DBFreq.log", "/srv/bbs/DBFreq.log"},
                    {"D:\\TRWK.ANS", "/srv/bbs/TRWK.ANS"}};
+  facts.failed_outputs = {
+      {"picture", NamedFile{"D:\\TRWK.ANS.png", "/srv/bbs/TRWK.ANS.png"}, 5,
+       "can't write D:\\TRWK.ANS.png (/srv/bbs/TRWK.ANS.png): access denied"}};
   return facts;
 }
 
@@ -88,6 +91,12 @@ TEST(JsonReportTest, HoldsTheFactsOfTheRun) {
       {"dos_path": "D:\\TRWK.ANS", "host_path": "/srv/bbs/TRWK.ANS"},
       {"dos_path": "D:\\TRWK.ANS.json",
        "host_path": "/srv/bbs/TRWK.ANS.json"}])"));
+  EXPECT_EQ(json["failed"], Json::parse(R"([
+      {"output": "picture",
+       "file": {"dos_path": "D:\\TRWK.ANS.png",
+                "host_path": "/srv/bbs/TRWK.ANS.png"},
+       "error": 5,
+       "message": "can't write D:\\TRWK.ANS.png (/srv/bbs/TRWK.ANS.png): access denied"}])"));
 }
 
 // What is not known is null, and still in the schema's form.
@@ -97,6 +106,7 @@ TEST(JsonReportTest, UnknownFactsAreNull) {
   facts.requests.reset();
   facts.log->host.clear();
   facts.log_end_mark.reset();
+  facts.failed_outputs[0].file.reset();  // no drive holds it
   const std::string text = JsonReport(facts, {"D:\\R.JSN", ""}, 0);
   ASSERT_TRUE(MatchesReportSchema(text));
   const Json json = Json::parse(text);
@@ -106,6 +116,7 @@ TEST(JsonReportTest, UnknownFactsAreNull) {
   EXPECT_TRUE(json["requests"].is_null());
   EXPECT_TRUE(json["written"].back()["host_path"].is_null());
   EXPECT_TRUE(json["log"]["end_mark"].is_null());
+  EXPECT_TRUE(json["failed"][0]["file"].is_null());
 }
 
 // Names from the log are code page 437: each character comes out as the
