@@ -105,8 +105,9 @@ constexpr Option kOptions[] = {
      }},
     {'v', "verbose", Value::kNone, "",
      "after the run, say on standard error which log\n"
-     "was read, which files were written and the\n"
-     "connections and file requests counted",
+     "was read (its size, and where an end mark, byte\n"
+     "26, stopped the scan), which files were written\n"
+     "and the connections and file requests counted",
      [](std::optional<std::string_view>, CommandLine* line) {
        line->run.verbose = true;
        return std::string();
@@ -307,7 +308,8 @@ std::string HelpText(const BuildAbilities& build) {
       "  255  Ctrl-C, or standard input ended before the run did\n"
       "  any other: a run-time error, the DOS error number (2 file not\n"
       "       found, 3 path not found, 5 access denied, 101 disk full, ...)\n"
-      "A failed run says what happened on standard error.\n";
+      "A failed run says what happened on standard error, one line for\n"
+      "each output that failed; the exit status is the first failure's.\n";
   return text;
 }
 

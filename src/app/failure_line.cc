@@ -40,10 +40,10 @@ std::string EscapeControls(std::string_view text) {
   return out;
 }
 
-std::string FailureLine(const Failure& failure, FileSystem& files,
-                        std::string_view current_directory) {
+std::string FailureWords(const Failure& failure, FileSystem& files,
+                         std::string_view current_directory) {
   if (failure.what.empty()) return "";
-  std::string line = std::string(kProgramName) + ": " + failure.what;
+  std::string line = failure.what;
   std::string drive_words;
   if (!failure.file.empty()) {
     const std::string dos = FullDosPath(failure.file, current_directory);
@@ -61,7 +61,15 @@ std::string FailureLine(const Failure& failure, FileSystem& files,
   }
   if (!failure.reason.empty()) line.append(": ").append(failure.reason);
   if (!drive_words.empty()) line.append(": ").append(drive_words);
-  return EscapeControls(line) + "\n";
+  return line;
+}
+
+std::string FailureLine(const Failure& failure, FileSystem& files,
+                        std::string_view current_directory) {
+  if (failure.what.empty()) return "";
+  return EscapeControls(std::string(kProgramName) + ": " +
+                        FailureWords(failure, files, current_directory)) +
+         "\n";
 }
 
 }  // namespace trwk

@@ -26,6 +26,11 @@ namespace trwk {
 std::string FailureLine(const Failure& failure, FileSystem& files,
                         std::string_view current_directory);
 
+// What FailureLine says after "tarnowick: ", as it is: no byte escaped, no
+// line end (the JSON report keeps it so). Empty when nothing failed.
+std::string FailureWords(const Failure& failure, FileSystem& files,
+                         std::string_view current_directory);
+
 // `text` with the bytes FailureLine escapes written as \xNN; the -v lines
 // (VerboseReport) escape theirs the same way.
 std::string EscapeControls(std::string_view text);

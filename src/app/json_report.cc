@@ -74,6 +74,8 @@ std::string JsonReport(const RunFacts& facts,
   Json log = facts.log ? File(*facts.log) : Json::object();
   log["bytes"] = facts.log_bytes;
   log["lines"] = facts.log_lines;
+  log["end_mark"] =
+      facts.log_end_mark ? Json(*facts.log_end_mark) : Json(nullptr);
   log["first_stamp"] =
       facts.period ? Json(Unicode(facts.period->first)) : Json(nullptr);
   log["last_stamp"] =
@@ -97,6 +99,17 @@ std::string JsonReport(const RunFacts& facts,
   for (const NamedFile& file : facts.written) written.push_back(File(file));
   if (itself) written.push_back(File(*itself));
   document["written"] = std::move(written);
+  Json failed = Json::array();
+  for (const FailedOutput& output : facts.failed_outputs) {
+    // The message as the line on standard error has it: the DOS name in
+    // UTF-8 already.
+    failed.push_back(
+        {{"output", output.output},
+         {"file", output.file ? File(*output.file) : Json(nullptr)},
+         {"error", output.error},
+         {"message", output.message}});
+  }
+  document["failed"] = std::move(failed);
   return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 

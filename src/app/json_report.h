@@ -18,13 +18,14 @@ inline constexpr std::string_view kJsonSuffix = ".json";
 // The run's report as one JSON document (UTF-8, a line end after it), in
 // the form doc/tarnowick-report.schema.json describes: the program, the
 // moment of the report with the host's offset from UTC (`utc_offset`, in
-// minutes), the log read, the six speeds with their counts and shares,
-// the total, the period of the log's stamps, the file requests summed up
-// and the files written, `itself` last (none: the report goes to
-// standard output, and is no file). Names the log and DBFreq.log hold,
-// and DOS paths, are code page 437 and come out as the Unicode characters
-// they stand for; host paths as the host spells them (bytes that are not
-// UTF-8 as U+FFFD).
+// minutes), the log read (its size, the lines scanned, the end mark that
+// stopped the scan), the six speeds with their counts and shares, the
+// total, the period of the log's stamps, the file requests summed up, the
+// files written, `itself` last (none: the report goes to standard output,
+// and is no file), and the outputs that failed before it. Names the log
+// and DBFreq.log hold, and DOS paths, are code page 437 and come out as
+// the Unicode characters they stand for; host paths as the host spells
+// them (bytes that are not UTF-8 as U+FFFD).
 std::string JsonReport(const RunFacts& facts,
                        const std::optional<NamedFile>& itself, int utc_offset);
 

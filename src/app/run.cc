@@ -172,21 +172,33 @@ void NoteWritten(FileSystem& files, std::string_view path,
 }
 
 // Writes each output asked for even when one before it failed; the run
-// then ends with the first failure. A break ends the run at once: before
-// each output, and before each one replaces its old file.
+// then ends with the first failure, carrying those after it. Each failure
+// goes into the run's facts as it happens, so that the JSON report, made
+// last, tells those before it. A break ends the run at once: before each
+// output, and before each one replaces its old file.
 class Outputs {
  public:
-  explicit Outputs(const std::function<void()>& check_break)
-      : check_break_(check_break) {}
+  Outputs(const std::function<void()>& check_break, FileSystem& files,
+          std::string_view start_directory, RunFacts& facts)
+      : check_break_(check_break),
+        files_(files),
+        start_directory_(start_directory),
+        facts_(facts) {}
 
+  // `output` names the output in the JSON report ("picture").
   template <class Write>
-  void Attempt(Write&& write) {
+  void Attempt(std::string_view output, Write&& write) {
     try {
       check_break_();
       write();
     } catch (const RunEnded& end) {
       if (end.failure.what.empty()) throw;  // not a failed file: a break
-      if (!first_failure_) first_failure_ = end;
+      Note(output, end);
+      if (!first_failure_) {
+        first_failure_ = end;
+      } else {
+        first_failure_->more_failures.push_back(end.failure);
+      }
     }
   }
   void EndIfAnyFailed() const {
@@ -194,7 +206,23 @@ class Outputs {
   }
 
  private:
+  void Note(std::string_view output, const RunEnded& end) {
+    const Failure& failure = end.failure;
+    FailedOutput failed;
+    failed.output = output;
+    if (!failure.file.empty()) {
+      failed.file = Named(files_, failure.file, start_directory_);
+    }
+    // The run-time error's number, as the exit code of a run it ends.
+    failed.error = end.exit_code;
+    failed.message = FailureWords(failure, files_, start_directory_);
+    facts_.failed_outputs.push_back(std::move(failed));
+  }
+
   const std::function<void()>& check_break_;
+  FileSystem& files_;
+  std::string_view start_directory_;
+  RunFacts& facts_;
   std::optional<RunEnded> first_failure_;
 };
 
@@ -207,16 +235,16 @@ void ExportBulletin(Host& host, const TextScreen& screen,
   const std::string target = AnsiTarget(config);
   const std::string_view bulletin = AnsiFileName(target);
   FileSystem& files = host.files;
-  Outputs outputs(check_break);
+  Outputs outputs(check_break, files, start_directory, facts);
   std::string ansi;
-  outputs.Attempt([&] {
+  outputs.Attempt("bulletin", [&] {
     ansi = ExportScreenToAnsi(screen, files, target, check_break);
     NoteWritten(files, bulletin, start_directory, facts);
   });
   // The picture is drawn from the bytes the bulletin has, written or not.
   if (ansi.empty()) ansi = EncodeScreenToAnsi(screen);
   if (options.png) {
-    outputs.Attempt([&] {
+    outputs.Attempt("picture", [&] {
       const std::string path = OutputPath(files, *options.png, bulletin,
                                           kPictureSuffix, place::kPictureFile);
       // Only a build with a picture library lets --png through; a painter
@@ -230,7 +258,7 @@ void ExportBulletin(Host& host, const TextScreen& screen,
     });
   }
   if (options.html) {
-    outputs.Attempt([&] {
+    outputs.Attempt("page", [&] {
       const std::string path = OutputPath(files, *options.html, bulletin,
                                           kPageSuffix, place::kPageFile);
       PageSurroundings around;
@@ -243,12 +271,12 @@ void ExportBulletin(Host& host, const TextScreen& screen,
     });
   }
   if (JsonToStandardOutput(options)) {
-    outputs.Attempt([&] {
+    outputs.Attempt("json", [&] {
       const DateTime moment = facts.reported_at.value_or(DateTime{});
       PrintJsonReport(facts, UtcOffsetMinutes(moment), host.output);
     });
   } else if (options.json) {
-    outputs.Attempt([&] {
+    outputs.Attempt("json", [&] {
       const std::string path = OutputPath(files, *options.json, bulletin,
                                           kJsonSuffix, place::kJsonFile);
       const NamedFile itself = Named(files, path, start_directory);
@@ -353,8 +381,9 @@ void Sequence(Host& host, WindowKit& kit, std::string_view start_directory,
   const SpeedCounters counters =
       ScanLog(kit, host.files, host.clock, log, &scanned);
   facts.log = Named(host.files, log.path, start_directory);
-  facts.log_bytes = scanned.bytes;
+  facts.log_bytes = scanned.size;
   facts.log_lines = scanned.lines;
+  facts.log_end_mark = scanned.end_mark;
   facts.requests_written = scanned.requests;
   NoteWritten(host.files, kFreqLogName, start_directory, facts);
   const SpeedPercents percents = ShowConnectionTotals(kit, counters, log.path);
@@ -393,22 +422,29 @@ int RunProgram(Host& host, TextScreen& screen, const RunOptions& options,
   } catch (const RunEnded& end) {
     ended = end;
   }
+  std::vector<Failure*> failures = {&ended.failure};
+  for (Failure& more : ended.more_failures) failures.push_back(&more);
   if (!ended.failure.what.empty() && chosen.config &&
       !chosen.config->LooksWritten()) {
     // Whatever failed may have come of the settings read from it.
-    std::string& reason = ended.failure.reason;
-    reason += reason.empty() ? "" : ": ";
-    reason += std::string(kConfigFileName) +
-              " is not a record: " + std::string(kStartOverWords);
+    for (Failure* failure : failures) {
+      std::string& reason = failure->reason;
+      reason += reason.empty() ? "" : ": ";
+      reason += std::string(kConfigFileName) +
+                " is not a record: " + std::string(kStartOverWords);
+    }
   }
   host.terminal.Finish(screen, ended.trailer);
   if (host.errors != nullptr && options.verbose) {
     *host.errors << VerboseReport(gathered) << std::flush;
   }
-  const std::string line =
-      FailureLine(ended.failure, host.files, start_directory);
-  if (host.errors != nullptr && !line.empty())
-    *host.errors << line << std::flush;
+  // One line for each failure, the first (whose exit code the run has)
+  // first.
+  for (const Failure* failure : failures) {
+    const std::string line = FailureLine(*failure, host.files, start_directory);
+    if (host.errors != nullptr && !line.empty())
+      *host.errors << line << std::flush;
+  }
   return ended.exit_code;
 }
 

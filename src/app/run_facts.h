@@ -21,6 +21,17 @@ struct NamedFile {
   friend bool operator==(const NamedFile&, const NamedFile&) = default;
 };
 
+// An output of the run that could not be made: which one ("picture"),
+// its file where a drive reaches it, the run-time error's number (the exit
+// code of a run it ends) and what the line on standard error says of it
+// (after "tarnowick: ").
+struct FailedOutput {
+  std::string output;
+  std::optional<NamedFile> file;
+  int error = 0;
+  std::string message;
+};
+
 // What a run did, as its steps hand it on: gathered once, whatever reports
 // it afterwards. Each part stays empty when the run ended before its step.
 struct RunFacts {
@@ -47,10 +58,13 @@ struct RunFacts {
     friend bool operator==(const Unread&, const Unread&) = default;
   };
   std::vector<Unread> unread;
-  // The log read, and how much of it, once the scan ended.
+  // The log read, its size and the lines scanned, once the scan ended;
+  // the offset of the end mark (character 26) that stopped the scan before
+  // the file's end, none when it read to the end.
   std::optional<NamedFile> log;
   int64_t log_bytes = 0;
   int64_t log_lines = 0;
+  std::optional<int64_t> log_end_mark;
   // The request records the scan wrote to DBFreq.log.
   int64_t requests_written = 0;
   // The connections counted and their shares as the totals screen shows
@@ -64,6 +78,8 @@ struct RunFacts {
   std::optional<DateTime> reported_at;
   std::optional<LogPeriod> period;
   std::optional<RequestSummary> requests;
+  // The outputs that could not be made, in the order tried.
+  std::vector<FailedOutput> failed_outputs;
   // Every file written whole, in the order written.
   std::vector<NamedFile> written;
   // Those of `written` that were rewritten in place (their directories

@@ -1,6 +1,8 @@
 #include "app/verbose_report.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "app/failure_line.h"
 #include "base/cp437.h"
@@ -61,6 +63,15 @@ std::string VerboseReport(const RunFacts& facts) {
     line("read " + Named(*facts.log) + ": " +
          Counted(static_cast<std::size_t>(facts.log_bytes), "byte") + ", " +
          Counted(static_cast<std::size_t>(facts.log_lines), "line"));
+    if (facts.log_end_mark) {
+      // The byte after the lines scanned: what follows it was not read.
+      const int64_t after =
+          std::max<int64_t>(facts.log_bytes - *facts.log_end_mark - 1, 0);
+      line("an end mark (byte 26) at offset " +
+           std::to_string(*facts.log_end_mark) + " ended the scan: " +
+           Counted(static_cast<std::size_t>(after), "byte") +
+           " after it left unread");
+    }
   }
   for (const NamedFile& file : facts.written) line("wrote " + Named(file));
   for (const NamedFile& file : facts.written_in_place) {

@@ -6,7 +6,7 @@
 namespace trwk {
 
 void EndRun(int exit_code, std::string trailer, Failure failure) {
-  throw RunEnded{exit_code, std::move(trailer), std::move(failure)};
+  throw RunEnded{exit_code, std::move(trailer), std::move(failure), {}};
 }
 
 std::string RuntimeErrorReport(int error, uint16_t segment, uint16_t offset) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace trwk {
 
@@ -34,6 +35,9 @@ struct RunEnded {
   int exit_code = 0;
   std::string trailer;  // written to standard output after the terminal
   Failure failure;
+  // What failed after `failure` while the run went on (the outputs it
+  // still wrote), each said on a line of its own after it.
+  std::vector<Failure> more_failures;
 };
 
 // Ends the run with `exit_code`; never returns.

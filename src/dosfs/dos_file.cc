@@ -1,5 +1,6 @@
 #include "dosfs/dos_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,6 +54,16 @@ class HostFile : public DosFile {
       if (errno == ESPIPE) return dos_error::kInvalidFunction;
       if (errno != EINTR) return DosErrorFromErrno(errno);
     }
+  }
+
+  int Size(int64_t* size) override {
+    *size = 0;
+    if (fd_ < 0) return dos_error::kInvalidHandle;
+    struct stat st {};
+    if (fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
+    if (!S_ISREG(st.st_mode)) return dos_error::kInvalidFunction;
+    *size = static_cast<int64_t>(st.st_size);
+    return dos_error::kNone;
   }
 
   int Write(std::string_view data) override {

@@ -20,6 +20,7 @@ LogReader::LogReader(DosFile& file, uint16_t segment, std::string_view name)
 bool LogReader::Available() {
   if (pos_ < end_) return true;
   if (at_end_) return false;
+  block_start_ += static_cast<int64_t>(end_);
   std::size_t got = 0;
   CheckFileOp(file_.Read(buffer_.get(), kBufferSize, &got), segment_,
               place::kRead, name_);
@@ -48,7 +49,11 @@ bool LogReader::NextAtEdge(LogLine* line) {
     skip_feed_ = false;
     if (Available() && buffer_[pos_] == kLf) ++pos_;
   }
-  if (!Available() || buffer_[pos_] == kEndOfFile) return false;
+  if (!Available()) return false;
+  if (buffer_[pos_] == kEndOfFile) {
+    end_mark_ = block_start_ + static_cast<int64_t>(pos_);
+    return false;
+  }
 
   std::size_t kept = 0;  // characters gathered in line_
   for (;;) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "loganalysis/line_marks.h"
@@ -61,6 +62,11 @@ class LogReader {
   // How many times the buffer has been filled from the file so far.
   uint64_t fills() const { return fills_; }
 
+  // Where the character 26 that ended the file stands (its offset from the
+  // file's start), once Next has met it; none while the file goes on, or
+  // when it ended where its bytes did.
+  std::optional<int64_t> end_mark() const { return end_mark_; }
+
  private:
   // The block read last and its marks, copied out so that a loop over its
   // lines keeps them in registers.
@@ -110,7 +116,9 @@ class LogReader {
   std::unique_ptr<uint64_t[]> openings_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  int64_t block_start_ = 0;  // the file's offset of the buffer's first byte
   uint64_t fills_ = 0;
+  std::optional<int64_t> end_mark_;
   bool at_end_ = false;     // the physical end was met
   bool skip_feed_ = false;  // the last line ended at a carriage return
   // A line that runs over the end of the buffer is gathered here.

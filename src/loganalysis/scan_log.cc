@@ -19,6 +19,9 @@ namespace trwk {
 namespace {
 
 constexpr std::string_view kCantFindLog = "Can't find log!.  Program Aborting.";
+// How much of a log with no size of its own is read at a time to count
+// the bytes after its end mark.
+constexpr std::size_t kRestChunk = 64 * 1024;
 
 // Each file request becomes a record in DBFreq.log at once, and is
 // counted.
@@ -71,12 +74,28 @@ class CountedFile : public DosFile {
   int Write(std::string_view data) override { return file_.Write(data); }
   int Close() override { return file_.Close(); }
   int HostHandle() const override { return file_.HostHandle(); }
+  int Size(int64_t* size) override { return file_.Size(size); }
   int64_t bytes() const { return bytes_; }
 
  private:
   DosFile& file_;
   int64_t bytes_ = 0;
 };
+
+// The size of the log that `counted` has read up to an end mark: as the
+// file tells it, or else by reading it through, as far as it can be read.
+int64_t SizeAfterEndMark(CountedFile& counted) {
+  int64_t size = 0;
+  if (counted.Size(&size) == dos_error::kNone) return size;
+  std::string rest(kRestChunk, '\0');
+  std::size_t got = 0;
+  do {
+    if (counted.Read(rest.data(), rest.size(), &got) != dos_error::kNone) {
+      break;
+    }
+  } while (got != 0);
+  return counted.bytes();
+}
 
 }  // namespace
 
@@ -119,7 +138,9 @@ SpeedCounters ScanLog(WindowKit& kit, FileSystem& files, Clock& clock,
   SpeedCounters counters{};
   const int64_t lines = ScanLines(reader, &call, &counters, freq_log, progress);
   if (scanned != nullptr) {
-    *scanned = {counted.bytes(), lines, freq_log.records()};
+    *scanned = {counted.bytes(), lines, freq_log.records(), counted.bytes(),
+                reader.end_mark()};
+    if (scanned->end_mark) scanned->size = SizeAfterEndMark(counted);
   }
   freq_log.Close();
   CheckFileOp(log->Close(), place::kMailerLog, place::kClose, log_path);

@@ -2,6 +2,7 @@
 #define TARNOWICK_LOGANALYSIS_SCAN_LOG_H_
 
 #include <cstdint>
+#include <optional>
 
 #include "loganalysis/log_search.h"
 #include "loganalysis/speed_counters.h"
@@ -16,6 +17,10 @@ struct LogScanned {
   int64_t bytes = 0;  // up to the end of the file (or its end mark's block)
   int64_t lines = 0;
   int64_t requests = 0;  // the records written to DBFreq.log
+  int64_t size = 0;      // the file's size
+  // The offset of the character 26 that ended the scan before the file's
+  // end; none when the scan read to the end.
+  std::optional<int64_t> end_mark;
 };
 
 // Reads the log the walk found line by line, showing the line number on

@@ -152,6 +152,14 @@ class DosFile {
     return dos_error::kInvalidFunction;
   }
 
+  // The file's size in bytes, wherever the current position is. Files
+  // that have no size of their own (a pipe, a device) give
+  // kInvalidFunction: a reader that needs it reads them through instead.
+  virtual int Size(int64_t* size) {
+    *size = 0;
+    return dos_error::kInvalidFunction;
+  }
+
   // Writes all of `data`; a short write gives kWriteError (101).
   virtual int Write(std::string_view data) = 0;
 

@@ -170,6 +170,20 @@ class WinFile : public DosFile {
     return error;
   }
 
+  int Size(int64_t* size) override {
+    *size = 0;
+    if (handle_ == INVALID_HANDLE_VALUE) return dos_error::kInvalidHandle;
+    if (GetFileType(handle_) != FILE_TYPE_DISK) {
+      return dos_error::kInvalidFunction;
+    }
+    LARGE_INTEGER bytes{};
+    if (!GetFileSizeEx(handle_, &bytes)) {
+      return DosErrorFromWindows(GetLastError());
+    }
+    *size = bytes.QuadPart;
+    return dos_error::kNone;
+  }
+
   int Write(std::string_view data) override {
     if (handle_ == INVALID_HANDLE_VALUE) return dos_error::kInvalidHandle;
     if (access_ == Access::kRead) return dos_error::kAccessDenied;

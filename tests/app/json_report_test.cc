@@ -32,6 +32,7 @@ RunFacts SampleFacts() {
   facts.log = NamedFile{"C:\\DB\\DBRIDGE.LOG", "/srv/fido/DB/DBRIDGE.LOG"};
   facts.log_bytes = 1428;
   facts.log_lines = 29;
+  facts.log_end_mark = 1382;
   facts.counters = SpeedCounters{1, 0, 3, 2, 4, 1};
   facts.percents = ComputeSpeedPercents(*facts.counters);
   facts.reported_at = DateTime{1993, 7, 6, 2, 9, 30, 5, 0};
@@ -42,6 +43,9 @@ RunFacts SampleFacts() {
       {{"Example Board", "1:234/5", 4}, {"Second Example", "2:345/6", 1}}};
   facts.written = {{"D:\\DBFreq.log", "/srv/bbs/DBFreq.log"},
                    {"D:\\TRWK.ANS", "/srv/bbs/TRWK.ANS"}};
+  facts.failed_outputs = {
+      {"picture", NamedFile{"D:\\TRWK.ANS.png", "/srv/bbs/TRWK.ANS.png"}, 5,
+       "can't write D:\\TRWK.ANS.png (/srv/bbs/TRWK.ANS.png): access denied"}};
   return facts;
 }
 
@@ -60,6 +64,7 @@ TEST(JsonReportTest, HoldsTheFactsOfTheRun) {
   EXPECT_EQ(json["log"], Json::parse(R"({"dos_path": "C:\\DB\\DBRIDGE.LOG",
                             "host_path": "/srv/fido/DB/DBRIDGE.LOG",
                             "bytes": 1428, "lines": 29,
+                            "end_mark": 1382,
                             "first_stamp": "07/05 00:00:00",
                             "last_stamp": "07/05 10:00:00"})"));
   // 11 connections: 1/11 is 9.09%, shown as 9.
@@ -87,6 +92,12 @@ TEST(JsonReportTest, HoldsTheFactsOfTheRun) {
       {"dos_path": "D:\\TRWK.ANS", "host_path": "/srv/bbs/TRWK.ANS"},
       {"dos_path": "D:\\TRWK.ANS.json",
        "host_path": "/srv/bbs/TRWK.ANS.json"}])"));
+  EXPECT_EQ(json["failed"], Json::parse(R"([
+      {"output": "picture",
+       "file": {"dos_path": "D:\\TRWK.ANS.png",
+                "host_path": "/srv/bbs/TRWK.ANS.png"},
+       "error": 5,
+       "message": "can't write D:\\TRWK.ANS.png (/srv/bbs/TRWK.ANS.png): access denied"}])"));
 }
 
 // What is not known is null, and still in the schema's form.
@@ -95,6 +106,8 @@ TEST(JsonReportTest, UnknownFactsAreNull) {
   facts.period.reset();
   facts.requests.reset();
   facts.log->host.clear();
+  facts.log_end_mark.reset();
+  facts.failed_outputs[0].file.reset();  // no drive holds it
   const std::string text = JsonReport(facts, NamedFile{"D:\\R.JSN", ""}, 0);
   ASSERT_TRUE(MatchesReportSchema(text));
   const Json json = Json::parse(text);
@@ -103,6 +116,8 @@ TEST(JsonReportTest, UnknownFactsAreNull) {
   EXPECT_TRUE(json["log"]["host_path"].is_null());
   EXPECT_TRUE(json["requests"].is_null());
   EXPECT_TRUE(json["written"].back()["host_path"].is_null());
+  EXPECT_TRUE(json["log"]["end_mark"].is_null());
+  EXPECT_TRUE(json["failed"][0]["file"].is_null());
 }
 
 // Names from the log are code page 437: each character comes out as the

@@ -547,9 +547,11 @@ TEST_F(RunTest, OutputsAfterAFailedOneAreStillWritten) {
     options.html = c.html;
     EXPECT_NE(Run(options), 0);
     EXPECT_EQ(terminal_.trailer(), c.trailer);
-    // One failure line: the first failure's.
+    // One failure line for each output not written, the first first.
     const std::string errors = errors_.str();
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'),
+              !c.bulletin + !c.picture + !c.page)
+        << errors;
     EXPECT_EQ(tree().Exists("work/TRWK.ANS"), c.bulletin);
     EXPECT_EQ(tree().Exists("work/PIC.PNG"), c.picture);
     EXPECT_EQ(tree().Exists("work/WEB.HTM"), c.page);

@@ -45,6 +45,13 @@ TEST(VerboseReportTest, OneLinePerFact) {
   unlocked.lock_directory = "/mnt/share";
   unlocked.lock_unavailable = "its file system does not support locks";
 
+  // A byte 26 stopped the scan: at the file's last byte, and before it.
+  RunFacts marked_last = named;
+  marked_last.log_bytes = 1429;
+  marked_last.log_end_mark = 1428;
+  RunFacts marked = marked_last;
+  marked.log_end_mark = 1382;
+
   RunFacts none_met;
   none_met.log_name = "Dbridge.log";
   none_met.walked = true;
@@ -87,6 +94,18 @@ TEST(VerboseReportTest, OneLinePerFact) {
        "tarnowick: no walk: the log was named with --log\n"
        "tarnowick: read C:\\DB\\DBRIDGE.LOG (/srv/fido/DB/DBRIDGE.LOG): "
        "0 bytes, 1 line\n"},
+      {"an end mark before the last byte", marked,
+       "tarnowick: no walk: the log was named with --log\n"
+       "tarnowick: read C:\\DB\\DBRIDGE.LOG (/srv/fido/DB/DBRIDGE.LOG): "
+       "1429 bytes, 1 line\n"
+       "tarnowick: an end mark (byte 26) at offset 1382 ended the scan: 46 "
+       "bytes after it left unread\n"},
+      {"an end mark as the last byte", marked_last,
+       "tarnowick: no walk: the log was named with --log\n"
+       "tarnowick: read C:\\DB\\DBRIDGE.LOG (/srv/fido/DB/DBRIDGE.LOG): "
+       "1429 bytes, 1 line\n"
+       "tarnowick: an end mark (byte 26) at offset 1428 ended the scan: 0 "
+       "bytes after it left unread\n"},
       {"walked, none met", none_met,
        "tarnowick: the walk met 0 logs named Dbridge.log\n"},
       {"walked, directories not read", unread,

@@ -35,9 +35,12 @@ UnattendedResult RunNightly(
   return RunUnattended(options, "");
 }
 
-// The golden log, with its size and lines as -v counts them (the end-of-file
-// mark before its last line ends the scan there).
-constexpr char kLogFacts[] = "1428 bytes, 29 lines";
+// The golden log, with its size and lines as -v counts them; the end-of-file
+// mark before its last line ends the scan there, and -v says so next.
+constexpr char kLogFacts[] =
+    "1428 bytes, 29 lines\n"
+    "tarnowick: an end mark (byte 26) at offset 1382 ended the scan: 45 bytes "
+    "after it left unread";
 // The line of the run's figures that ends -v for the golden log.
 constexpr char kFigures[] =
     "tarnowick: 8 connections counted, 5 file requests written to "

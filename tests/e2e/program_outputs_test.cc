@@ -155,6 +155,7 @@ TEST(ProgramOutputsTest, JsonReportBesideTheBulletin) {
   EXPECT_EQ(json["log"]["bytes"], 1428);
   EXPECT_EQ(json["log"]["lines"], 29);
   // The end-of-file mark before the log's last line ends it there.
+  EXPECT_EQ(json["log"]["end_mark"], 1382);
   EXPECT_EQ(json["log"]["first_stamp"], "07/05 00:00:00");
   EXPECT_EQ(json["log"]["last_stamp"], "07/05 09:00:00");
   int64_t sum = 0;

@@ -40,6 +40,8 @@ TEST(ProgramUnreadableTest, DirectoriesTheUserMayNotReadAreNamed) {
        "denied\n"
        "tarnowick: read C:\\DB\\DBRIDGE.LOG (NODE/DB/DBRIDGE.LOG): 1428 bytes, "
        "29 lines\n"
+       "tarnowick: an end mark (byte 26) at offset 1382 ended the scan: 45 "
+       "bytes after it left unread\n"
        "tarnowick: wrote C:\\MAIL\\DBFreq.log (NODE/MAIL/DBFreq.log)\n"
        "tarnowick: wrote C:\\MAIL\\TRWK.ANS (NODE/MAIL/TRWK.ANS)\n"
        "tarnowick: 8 connections counted, 5 file requests written to "

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "e2e/program_setup.h"
 #include "e2e/pty_session.h"
 #include "e2e/run_steps.h"
+#include "support/report_schema.h"
 
 namespace trwk::e2e {
 namespace {
@@ -130,6 +132,68 @@ TEST(ProgramVerboseTest, EndsWithTheRunsFigures) {
                  {"-v"}, "07/05 23:15:03  Incoming call, ring detected\r\n");
   EXPECT_EQ(none.status, ExitStatus::Code(4)) << none.err;
   EXPECT_EQ(none.err.find("counted"), std::string::npos) << none.err;
+}
+
+// The lines of a log whose every line ends in CR LF.
+int64_t LinesIn(std::string_view log) {
+  int64_t lines = 0;
+  for (std::size_t at = log.find("\r\n"); at != std::string_view::npos;
+       at = log.find("\r\n", at + 2)) {
+    ++lines;
+  }
+  return lines;
+}
+
+// A byte 26 ends the log for the scan, wherever it stands and however much
+// follows it: -v gives the file's size, then where the end mark stopped
+// the scan and how much of the file it left unread; the JSON report gives
+// the size and the end mark's offset. The calls around the mark fill more
+// than one of the reader's blocks.
+TEST(ProgramVerboseTest, EndMarkIsSaidWithTheFilesSize) {
+  const std::string call = Call("9600", {"NODELIST.ZIP"});
+  std::string calls;
+  while (calls.size() < 200'000) calls += Call("2400", {"FILES.ZIP"});
+  const struct Case {
+    const char* what;
+    std::string scanned;  // up to the end mark
+    std::string after;    // "": no end mark
+  } cases[] = {
+      {"no end mark", call + calls, ""},
+      {"an end mark in the first block", call, "\x1a" + calls},
+      {"an end mark past the first block", calls, "\x1a" + call},
+      {"an end mark as the last byte", call, "\x1a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir node;
+    const std::string log = c.scanned + c.after;
+    const UnattendedResult result = RunNightly(
+        node, ConfigRecordBytes("Dbridge", 178, "TRWK.ANS", "C:\\BBS"),
+        {"-v", "--json"}, log);
+    ASSERT_EQ(result.status, ExitStatus::Code(0)) << result.err;
+    std::string said = "tarnowick: read C:\\DB\\DBRIDGE.LOG (" +
+                       node.Path("DB/DBRIDGE.LOG") +
+                       "): " + std::to_string(log.size()) + " bytes, " +
+                       std::to_string(LinesIn(c.scanned)) + " lines\n";
+    if (!c.after.empty()) {
+      said += "tarnowick: an end mark (byte 26) at offset " +
+              std::to_string(c.scanned.size()) +
+              " ended the scan: " + std::to_string(c.after.size() - 1) +
+              " byte" + (c.after.size() == 2 ? "" : "s") +
+              " after it left unread\n";
+    }
+    said += "tarnowick: wrote ";
+    EXPECT_NE(result.err.find(said), std::string::npos) << result.err;
+
+    const std::string text = node.Read("BBS/TRWK.ANS.json");
+    ASSERT_TRUE(testing::MatchesReportSchema(text));
+    const nlohmann::json json = nlohmann::json::parse(text);
+    EXPECT_EQ(json["log"]["bytes"], log.size());
+    EXPECT_EQ(json["log"]["lines"], LinesIn(c.scanned));
+    EXPECT_EQ(json["log"].value("end_mark", nlohmann::json("(none)")),
+              c.after.empty() ? nlohmann::json(nullptr)
+                              : nlohmann::json(c.scanned.size()));
+  }
 }
 
 // Whether `text` is UTF-8 throughout.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,41 @@ TEST(LogReaderTest, ManyBuffersFull) {
   }
   EXPECT_EQ(ReadAll(data, 1 << 20), expected);
   EXPECT_EQ(ReadAll(data, 5000), expected);
+}
+
+// Where the 26 that ended the file stands, from the file's start, however
+// the reads split the file; none when the bytes ran out first.
+TEST(LogReaderTest, EndMarkIsTheOffsetOfThe26) {
+  const std::string lines = "one\r\ntwo\r\n";
+  std::string blocks;  // three buffers and more
+  while (blocks.size() < 3 * LogReader::kBufferSize + 5) blocks += lines;
+  const struct {
+    const char* what;
+    std::string data;
+    std::optional<int64_t> mark;
+  } cases[] = {
+      {"no 26", lines, std::nullopt},
+      {"no 26, three buffers", blocks, std::nullopt},
+      {"26 first", "\x1A" + lines, 0},
+      {"26 in a line", "one\r\ntw\x1Ao\r\n", 7},
+      {"26 after a CR, before its LF", "one\r\x1A\ntwo", 4},
+      {"26 beyond column 80", std::string(100, 'a') + "\x1Anext", 100},
+      {"26 last", lines + "\x1A", 10},
+      {"26 after three buffers", blocks + "\x1A" + lines,
+       static_cast<int64_t>(blocks.size())},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t chunk : {std::size_t{1 << 20}, std::size_t{1},
+                              std::size_t{3}, std::size_t{7}}) {
+      ChunkedFile file(c.data, chunk);
+      LogReader reader(file, place::kMailerLog);
+      std::string_view line;
+      while (reader.Next(&line)) {
+        EXPECT_FALSE(reader.end_mark()) << c.what << ": before the end";
+      }
+      EXPECT_EQ(reader.end_mark(), c.mark) << c.what << ", pieces of " << chunk;
+    }
+  }
 }
 
 TEST(LogReaderTest, ReadErrorEndsTheRunWithTheReport) {

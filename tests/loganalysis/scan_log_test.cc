@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "base/exit_codes.h"
 #include "base/run_end.h"
+#include "loganalysis/log_reader.h"
 #include "support/memory_file_system.h"
 #include "support/run_end_of.h"
 #include "support/screen_rig.h"
@@ -73,6 +75,45 @@ TEST_F(ScanLogTest, CountsLinesOnRowSeven) {
   EXPECT_EQ(rig_.console.cursor_column(), 1);
   EXPECT_EQ(counters_, (SpeedCounters{0, 0, 0, 0, 1, 0}));
   EXPECT_EQ(files_.open_files(), 0);
+}
+
+// An end mark stops the scan: what it read, where the mark stands and the
+// log's whole size, as the file tells it or, from a file that cannot tell
+// (a pipe), counted by reading the rest through.
+TEST_F(ScanLogTest, EndMarkStopsTheScanAndTheSizeIsTheWholeFiles) {
+  const std::string call =
+      "07/05 23:15:03  Modem reports: CONNECT 14400/ARQ\r\n"
+      "07/05 23:15:05  EMSI: Example Board, Anytown\r\n";
+  const std::string rest(3 * 64 * 1024 + 7, 'x');  // more than a block
+  const struct Case {
+    const char* what;
+    std::string log;
+    bool size_told;
+    std::optional<int64_t> end_mark;
+    int64_t lines;
+  } cases[] = {
+      {"no end mark", call, true, std::nullopt, 2},
+      {"an end mark, the size told", call + "\x1a" + rest, true,
+       static_cast<int64_t>(call.size()), 2},
+      {"an end mark, the size not told", call + "\x1a" + rest, false,
+       static_cast<int64_t>(call.size()), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem files("C:\\MAIL");
+    files.AddFile(kLogPath, c.log);
+    if (!c.size_told) files.FailNext(Op::kSize, dos_error::kInvalidFunction);
+    LogScanned scanned;
+    const RunEnded end = testing::RunEndOf(
+        [&] { ScanLog(rig_.kit, files, clock_, LogAt(kLogPath), &scanned); });
+    EXPECT_EQ(end.exit_code, testing::kStepReturned) << end.trailer;
+    EXPECT_EQ(scanned.size, static_cast<int64_t>(c.log.size()));
+    EXPECT_EQ(scanned.end_mark, c.end_mark);
+    EXPECT_EQ(scanned.lines, c.lines);
+    // The scan itself read no more than the block the mark is in.
+    EXPECT_LE(scanned.bytes, static_cast<int64_t>(LogReader::kBufferSize));
+    EXPECT_EQ(files.open_files(), 0);
+  }
 }
 
 // Each scan counts from zero and follows its calls from none: nothing of

@@ -84,6 +84,13 @@ class MemoryFileSystem::MemoryFile : public DosFile {
     return 0;
   }
 
+  int Size(int64_t* size) override {
+    *size = 0;
+    if (const int error = fs_.TakeFailure(Op::kSize)) return error;
+    *size = static_cast<int64_t>(data_.size());
+    return 0;
+  }
+
   int Write(std::string_view data) override {
     if (const int error = fs_.TakeFailure(Op::kWrite)) {
       failed_ = true;

@@ -39,6 +39,7 @@ class MemoryFileSystem : public FileSystem {
     kRead,
     kWrite,
     kClose,
+    kSize,  // kInvalidFunction: a file with no size of its own (a pipe)
   };
 
   // `current_directory` as DOS shows it, e.g. "C:\\MAIL".
