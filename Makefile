@@ -20,7 +20,7 @@ TEST_PACKAGES    = libgtest-dev libgmock-dev googletest libvterm-dev \
                    libpng-dev faketime ansilove tmux util-linux python3 \
                    chromium chromium-driver python3-jsonschema
 FUZZ_PACKAGES    = clang libclang-rt-14-dev
-BENCH_PACKAGES   = libbenchmark-dev hyperfine time python3 $(TEST_PACKAGES)
+BENCH_PACKAGES   = libbenchmark-dev hyperfine time strace python3 $(TEST_PACKAGES)
 PACKAGE_PACKAGES = lintian dpkg-dev man-db groff-base
 WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix wine wine64 tmux python3
 ARM64_PACKAGES   = g++-aarch64-linux-gnu crossbuild-essential-arm64 qemu-user \

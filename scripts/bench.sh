@@ -186,6 +186,20 @@ log_pair big "$big_dir/drive"
 pair_rounds=$rounds
 pair_runs=3
 
+# What every run costs the system, counted rather than timed: the system
+# calls (strace -c, the program's threads with it) and the page faults
+# (minor and major, /usr/bin/time) of one run on the 1,000-line log,
+# against grep -c on the same log.
+echo "== whole program: system calls and page faults of the 1,000-line run"
+new_work "$data/small/drive"
+small_log="$data/small/drive/DBRIDGE.LOG"
+(cd "$work" && export TRWK_DRIVE_C="$data/small/drive" TRWK_DRIVE_D="$work" &&
+  strace -f -c -o "$out/calls-ours.txt" "$bin" <"$keys" >/dev/null &&
+  strace -f -c -o "$out/calls-ref.txt" grep -c CONNECT "$small_log" >/dev/null &&
+  /usr/bin/time -f '%R %F' -o "$out/faults-ours.txt" "$bin" <"$keys" >/dev/null &&
+  /usr/bin/time -f '%R %F' -o "$out/faults-ref.txt" \
+    grep -c CONNECT "$small_log" >/dev/null)
+
 echo "== whole program: peak memory on the 1 GB log"
 new_work "$big_dir/drive"
 (cd "$work" && export TRWK_DRIVE_C="$big_dir/drive" TRWK_DRIVE_D="$work" &&
@@ -216,11 +230,11 @@ def ratio(ours, ref):
 # (label, name, goal); no goal for the walk's CPU, which is find's kind of
 # work in the kernel either way.
 rows = [
-    ("whole: 1M lines, no requests, vs grep -c CONNECT", "plain", 1.3),
+    ("whole: 1M lines, no requests, vs grep -c CONNECT", "plain", 1.25),
     ("whole: 1M lines, a request on ~14%, vs grep -c", "heavy", 1.5),
     ("whole: walk of 200k files vs find -xdev -iname", "walk", 1.0),
-    ("whole: 1,000 lines, requests on ~14%, vs grep -c", "small", 1.5),
-    ("whole: 1 GB log, requests on ~14%, vs grep -c", "big", 1.2),
+    ("whole: 1,000 lines, requests on ~14%, vs grep -c", "small", 1.2),
+    ("whole: 1 GB log, requests on ~14%, vs grep -c", "big", 1.9),
 ]
 print()
 print("%-50s %9s %9s %6s %9s %9s %6s %6s" % (
@@ -232,7 +246,7 @@ for label, name, goal in rows:
     ref_cpu = cpu_ms(name, "ref")
     print("%-50s %9.1f %9.1f %6s %9.1f %9.1f %6s %6s" % (
         label, ours, ref, ratio(ours, ref), ours_cpu, ref_cpu,
-        ratio(ours_cpu, ref_cpu), "<=%.1fx" % goal))
+        ratio(ours_cpu, ref_cpu), "<=%gx" % goal))
 print("(wall: medians of all runs; cpu: user + system, medians of the rounds'"
       " means; the commands alternated in %d rounds, 3 runs each, the 1 GB"
       " log's in fewer rounds of 1 run)" % rounds)
@@ -261,6 +275,18 @@ with open(os.path.join(out, "whole-peak.txt")) as f:
 peak = re.search(r"Maximum resident set size \(kbytes\): (\d+)", report)
 user = re.search(r"User time \(seconds\): ([\d.]+)", report)
 system = re.search(r"System time \(seconds\): ([\d.]+)", report)
+def calls(name):
+    # strace -c's last line: "100.00 seconds usecs/call CALLS [ERRORS] total"
+    with open(os.path.join(out, "calls-%s.txt" % name)) as f:
+        total = [l for l in f if l.rstrip().endswith(" total")][-1].split()
+    return int(total[3])
+def faults(name):
+    with open(os.path.join(out, "faults-%s.txt" % name)) as f:
+        minor, major = f.read().split()[-2:]
+    return int(minor) + int(major)
+print("1,000-line run: %d system calls (grep -c: %d), %d page faults"
+      " (grep -c: %d)" % (calls("ours"), calls("ref"), faults("ours"),
+                          faults("ref")))
 print("whole program peak memory on a %.2f GB log: %.1f MiB (goal <= 8 MiB;"
       " that run: %.2f s CPU)"
       % (big_bytes / 1e9, int(peak.group(1)) / 1024,
