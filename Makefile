@@ -18,7 +18,8 @@ BUILD_PACKAGES   = g++ cmake ninja-build pkg-config libncurses-dev \
                    libansilove-dev nlohmann-json3-dev
 TEST_PACKAGES    = libgtest-dev libgmock-dev googletest libvterm-dev \
                    libpng-dev faketime ansilove tmux util-linux python3 \
-                   chromium chromium-driver python3-jsonschema
+                   chromium chromium-driver python3-jsonschema \
+                   clang-format shellcheck
 FUZZ_PACKAGES    = clang libclang-rt-14-dev
 BENCH_PACKAGES   = libbenchmark-dev hyperfine time strace python3 $(TEST_PACKAGES)
 PACKAGE_PACKAGES = lintian dpkg-dev man-db groff-base

@@ -26,6 +26,8 @@
 # The three smaller logs are generated once in $TRWK_BENCH_DIR
 # (/tmp/trwk-bench-v1) and reused; the 1 GB log is made anew by every run
 # there and removed at its end, with the working directories.
+# Each run's drives are exported in a subshell of its own, on purpose.
+# shellcheck disable=SC2030,SC2031
 set -euo pipefail
 started=$(date +%s)
 build=${1:-build-bench}

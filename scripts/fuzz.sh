@@ -67,7 +67,7 @@ for target in "$@"; do
   if [ -d "$seeds" ]; then
     cp "$seeds"/* "$work"/ 2>/dev/null
   fi
-  seed_count=$(ls "$work" | wc -l)
+  seed_count=$(find "$work" -mindepth 1 -maxdepth 1 | wc -l)
 
   "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" \
@@ -77,7 +77,7 @@ for target in "$@"; do
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | sed 's/cov: //')
   features=$(grep -o 'ft: [0-9]*' "$log" | tail -n 1 | sed 's/ft: //')
-  corpus=$(ls "$work" | wc -l)
+  corpus=$(find "$work" -mindepth 1 -maxdepth 1 | wc -l)
   printf '%-18s %4ss  runs %-10s cov %-6s ft %-6s corpus %s -> %s\n' \
     "$target" "$seconds" "${runs:-?}" "${cov:-?}" "${features:-?}" \
     "$seed_count" "$corpus"

@@ -101,11 +101,11 @@ mkdir -p "$work/defaults/windows/web"
 (cd "$work/defaults/windows" && TRWK_DRIVE_C="$top/examples/node" \
   TRWK_DRIVE_D="$work/defaults/windows" "$wine" "$exe" --keep-config --drive=C \
   --html=web\\node.html </dev/null >/dev/null) || {
-  echo "DIFFERENT: the run with --html=web\\node.html failed" >&2
+  printf '%s\n' 'DIFFERENT: the run with --html=web\node.html failed' >&2
   failed=1
 }
 if ! grep -q "<title>" "$work/defaults/windows/web/node.html" 2>/dev/null; then
-  echo "DIFFERENT: no page in web\\node.html" >&2
+  printf '%s\n' 'DIFFERENT: no page in web\node.html' >&2
   failed=1
 fi
 

@@ -20,8 +20,7 @@ TEST(RunFileMarksTest, TellsTheOtherFilesOfTheRun) {
     const char* other;
   } cases[] = {
       {"C:\\X.JSON", "file 1:10", "new 1:4/X.JSON", "C:\\DB\\DBRIDGE.LOG"},
-      {"C:\\X.JSON", "new 1:3/DBFREQ.LOG", "new 1:3/DBFREQ.LOG",
-       "DBFreq.log"},
+      {"C:\\X.JSON", "new 1:3/DBFREQ.LOG", "new 1:3/DBFREQ.LOG", "DBFreq.log"},
       {"C:\\X.JSON", "new 1:4/X.JSON", "new 1:4/X.JSON", ""},
       // The same name's "new" identity is never taken for a file's.
       {"C:\\X.JSON", "new 1:10", "new 1:4/X.JSON", ""},
