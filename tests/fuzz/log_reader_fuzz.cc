@@ -198,9 +198,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   trwk::Console console(screen, terminal, break_flag);
   trwk::WindowKit kit(console);
   trwk::testing::FixedClock clock(trwk::testing::SampleMoment());
-  const SpeedCounters scan_counters =
-      trwk::ScanLog(kit, files, clock, {.path = kLogPath, .missing = {}});
+  trwk::LogScanned scanned;
+  const SpeedCounters scan_counters = trwk::ScanLog(
+      kit, files, clock, {.path = kLogPath, .missing = {}}, &scanned);
   FUZZ_CHECK(scan_counters == model_counters);
+  FUZZ_CHECK(scanned.lines == static_cast<int64_t>(want_lines.size()));
   FUZZ_CHECK(files.open_files() == 0);
 
   const std::string freq_log = files.Contents(trwk::kFreqLogName);
