@@ -1,5 +1,6 @@
 #include "app/json_report.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -8,15 +9,13 @@
 #include "base/cp437.h"
 #include "base/run_end.h"
 #include "ports/whole_file.h"
+#include "report/totals_screen.h"
 
 namespace trwk {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// The modem speeds in counter order.
-constexpr int kBauds[kSpeedCount] = {300, 1200, 2400, 9600, 14400, 16800};
 
 std::string Unicode(std::string_view cp437) {
   std::string text;
@@ -82,17 +81,15 @@ std::string JsonReport(const RunFacts& facts,
       facts.period ? Json(Unicode(facts.period->last)) : Json(nullptr);
   document["log"] = std::move(log);
   Json speeds = Json::array();
-  int64_t total = 0;
   const SpeedCounters counters = facts.counters.value_or(SpeedCounters{});
-  for (int i = 0; i < kSpeedCount; ++i) {
-    speeds.push_back({{"baud", kBauds[i]},
+  for (std::size_t i = 0; i < kSpeedBauds.size(); ++i) {
+    speeds.push_back({{"baud", kSpeedBauds[i]},
                       {"count", counters[i]},
                       {"percent", facts.percents[i].rounded},
                       {"share", facts.percents[i].share}});
-    total += counters[i];
   }
   document["speeds"] = std::move(speeds);
-  document["total"] = total;
+  document["total"] = ConnectionTotal(counters);
   document["requests"] =
       facts.requests ? Requests(*facts.requests) : Json(nullptr);
   Json written = Json::array();

@@ -42,8 +42,9 @@ bool FreqLogBegin(FileSystem& files, Clock& clock,
 // However the run ends once the file is open, the records collected so far
 // are written first, so the file holds every record of the lines read: Close
 // at the end of the scan; the destructor when the run ends early (the abort
-// box, Ctrl-C, a run-time error in another file); and the handler of SIGTERM
-// and SIGHUP through the pending block (base/pending_block.h).
+// box, Ctrl-C, a run-time error in another file); and the handler of every
+// signal that ends the process, through the pending block
+// (base/pending_block.h).
 //
 // A failed block write ends the run with the run-time error report for a
 // write (0002:0060), when that block is written: at the record that fills

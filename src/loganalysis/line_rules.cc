@@ -244,8 +244,8 @@ void TakeAddress(std::string_view line, char end_mark, CurrentCall* call) {
   call->address.assign(Copy(line, blanks + 2, end - 2 - blanks));
 }
 
-// Counter index per speed value, in the order 300, 1200, 2400, 9600, 14400,
-// 16800: a speed is known by its first three digits.
+// Counter index per speed value, in the order of kSpeedBauds: a speed is
+// known by its first three digits.
 int SpeedIndex(int64_t value) {
   switch (value) {
     case 300:

@@ -12,10 +12,14 @@
 
 namespace trwk {
 
-// Inbound connections per modem speed, always in the order 300, 1200, 2400,
-// 9600, 14400, 16800. Kept exact far beyond the 16 bits the old counts had.
+// Inbound connections per modem speed, always in the order of kSpeedBauds.
+// Kept exact far beyond the 16 bits the old counts had.
 inline constexpr int kSpeedCount = 6;
 using SpeedCounters = std::array<int64_t, kSpeedCount>;
+
+// The modem speeds, in counter order.
+inline constexpr std::array<int, kSpeedCount> kSpeedBauds = {
+    300, 1200, 2400, 9600, 14400, 16800};
 
 // A text of at most `capacity` characters (a longer one is cut there), kept
 // in place: the call's fields change on many lines of a busy log, and a copy

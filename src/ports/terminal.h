@@ -9,8 +9,8 @@
 namespace trwk {
 
 // What the program needs of the user's terminal: show the text screen, read
-// keys, pause, sound tones. The real one lives in host/; tests use a
-// scripted one.
+// keys, pause, sound tones. The real ones are the POSIX terminal (tty/)
+// and the Windows console (win/); tests use a scripted one.
 class Terminal {
  public:
   virtual ~Terminal() = default;
