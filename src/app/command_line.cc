@@ -1,8 +1,13 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <utility>
+#include <vector>
+
+#include "app/optional_outputs.h"
 
 #ifndef TRWK_BUILD_VERSION
 #define TRWK_BUILD_VERSION "unknown"
@@ -49,8 +54,7 @@ std::string TakeDrive(std::optional<std::string_view> value,
   return "";
 }
 
-// --png[=FILE], --html[=FILE] and --json[=FILE]: without FILE, beside the
-// bulletin.
+// An optional output's --OPTION[=FILE]: without FILE, beside the bulletin.
 std::string TakeOutput(std::optional<std::string_view> value,
                        std::string_view option,
                        std::optional<std::string>* output) {
@@ -82,27 +86,6 @@ constexpr Option kOptions[] = {
      "(the drive prompt is answered with FILE's drive\n"
      "unless --drive answers it)",
      TakeLog},
-    {'\0', "png", Value::kOptional, "FILE",
-     "also draw the bulletin as a PNG picture, in FILE\n"
-     "or beside the bulletin, with .png added\n"
-     "(TRWK.ANS.png)",
-     [](std::optional<std::string_view> value, CommandLine* line) {
-       return TakeOutput(value, "png", &line->run.png);
-     },
-     /*needs_pictures=*/true},
-    {'\0', "html", Value::kOptional, "FILE",
-     "also write the bulletin as a web page, in FILE or\n"
-     "beside the bulletin, with .html added",
-     [](std::optional<std::string_view> value, CommandLine* line) {
-       return TakeOutput(value, "html", &line->run.html);
-     }},
-    {'\0', "json", Value::kOptional, "FILE",
-     "also write the run's report as JSON, in FILE or\n"
-     "beside the bulletin, with .json added; FILE -\n"
-     "is standard output, when the screen is not there",
-     [](std::optional<std::string_view> value, CommandLine* line) {
-       return TakeOutput(value, "json", &line->run.json);
-     }},
     {'v', "verbose", Value::kNone, "",
      "after the run, say on standard error which log\n"
      "was read (its size, and where an end mark, byte\n"
@@ -127,15 +110,46 @@ constexpr Option kOptions[] = {
      }},
 };
 
+// The option of the optional output in row `row` of OptionalOutputs().
+template <std::size_t row>
+std::string TakeOptionalOutput(std::optional<std::string_view> value,
+                               CommandLine* line) {
+  const OptionalOutput& output = OptionalOutputs()[row];
+  return TakeOutput(value, output.option, &(line->run.*output.file));
+}
+
+template <std::size_t... row>
+std::vector<Option> OutputOptions(std::index_sequence<row...>) {
+  return {Option{'\0', OptionalOutputs()[row].option, Value::kOptional, "FILE",
+                 OptionalOutputs()[row].help, TakeOptionalOutput<row>,
+                 OptionalOutputs()[row].needs_pictures}...};
+}
+
+// Every option, in the order --help lists them: the optional outputs'
+// after --log.
+const std::vector<Option>& AllOptions() {
+  static const std::vector<Option> all = [] {
+    std::vector<Option> options(std::begin(kOptions), std::end(kOptions));
+    const auto log = std::find_if(
+        options.begin(), options.end(),
+        [](const Option& option) { return option.long_name == "log"; });
+    const std::vector<Option> outputs =
+        OutputOptions(std::make_index_sequence<kOptionalOutputCount>());
+    options.insert(log + 1, outputs.begin(), outputs.end());
+    return options;
+  }();
+  return all;
+}
+
 const Option* FindShort(char name) {
-  for (const Option& option : kOptions) {
+  for (const Option& option : AllOptions()) {
     if (option.short_name != '\0' && option.short_name == name) return &option;
   }
   return nullptr;
 }
 
 const Option* FindLong(std::string_view name) {
-  for (const Option& option : kOptions) {
+  for (const Option& option : AllOptions()) {
     if (option.long_name == name) return &option;
   }
   return nullptr;
@@ -272,7 +286,7 @@ std::string HelpText(const BuildAbilities& build) {
       "request in DBFreq.log.\n"
       "\n"
       "Options:\n";
-  for (const Option& option : kOptions) {
+  for (const Option& option : AllOptions()) {
     if (option.needs_pictures && !build.draws_pictures) continue;
     text += OptionHelp(option);
   }

@@ -1,5 +1,6 @@
 #include "app/file_clash.h"
 
+#include "app/optional_outputs.h"
 #include "base/run_end.h"
 #include "config/config_file.h"
 #include "loganalysis/freq_log.h"
@@ -42,9 +43,11 @@ std::string CommandLineClash(FileSystem& files, const RunOptions& options) {
   };
   std::vector<RunFile> outputs = {
       {std::string(kFreqLogName), std::string(kFreqLogName)}};
-  named("--png", options.png, &outputs);
-  named("--html", options.html, &outputs);
-  if (!JsonToStandardOutput(options)) named("--json", options.json, &outputs);
+  for (const OptionalOutput& output : OptionalOutputs()) {
+    // (Standard output is no file of the run.)
+    if (GoesToStandardOutput(output, options)) continue;
+    named("--" + std::string(output.option), options.*output.file, &outputs);
+  }
   std::vector<RunFile> inputs = {
       {std::string(kConfigFileName), std::string(kConfigFileName)}};
   named("--log", options.log, &inputs);

@@ -12,9 +12,6 @@
 
 namespace trwk {
 
-// What the report's name adds to the bulletin's by default.
-inline constexpr std::string_view kJsonSuffix = ".json";
-
 // The run's report as one JSON document (UTF-8, a line end after it), in
 // the form doc/tarnowick-report.schema.json describes: the program, the
 // moment of the report with the host's offset from UTC (`utc_offset`, in

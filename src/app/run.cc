@@ -8,8 +8,7 @@
 #include "app/answer_keys.h"
 #include "app/failure_line.h"
 #include "app/file_clash.h"
-#include "app/json_report.h"
-#include "app/utc_offset.h"
+#include "app/optional_outputs.h"
 #include "app/verbose_report.h"
 #include "base/colours.h"
 #include "base/exit_codes.h"
@@ -24,8 +23,6 @@
 #include "loganalysis/log_search.h"
 #include "loganalysis/scan_log.h"
 #include "report/ansi_export.h"
-#include "report/bulletin_page.h"
-#include "report/bulletin_picture.h"
 #include "report/log_period.h"
 #include "report/request_summary.h"
 #include "report/speed_graph.h"
@@ -116,19 +113,17 @@ std::string NoDriveHolds(const std::string& host_path) {
          "above it)";
 }
 
-// The DOS path of the file the command line named (`named`, a host path),
-// or the bulletin's with `suffix` added. A file that no drive reaches ends
-// the run as a path not found where it is made.
-std::string OutputPath(FileSystem& files, const std::string& named,
-                       std::string_view bulletin, std::string_view suffix,
-                       uint16_t segment) {
-  if (named.empty()) return std::string(bulletin) + std::string(suffix);
-  std::string path = files.DosPathOf(named);
-  if (path.empty()) {
-    EndRun(
-        dos_error::kPathNotFound,
-        RuntimeErrorReport(dos_error::kPathNotFound, segment, place::kCreate),
-        Failure{"can't write " + NoDriveHolds(named)});
+// The DOS path `output` is written to (OptionalOutputPath); empty for
+// standard output. A file that no drive reaches ends the run as a path not
+// found where it is made.
+std::string OutputPath(FileSystem& files, const OptionalOutput& output,
+                       const RunOptions& options, std::string_view bulletin) {
+  std::string path = OptionalOutputPath(files, output, options, bulletin);
+  if (path.empty() && !GoesToStandardOutput(output, options)) {
+    EndRun(dos_error::kPathNotFound,
+           RuntimeErrorReport(dos_error::kPathNotFound, output.segment,
+                              place::kCreate),
+           Failure{"can't write " + NoDriveHolds(*(options.*output.file))});
   }
   return path;
 }
@@ -243,47 +238,13 @@ void ExportBulletin(Host& host, const TextScreen& screen,
   });
   // The picture is drawn from the bytes the bulletin has, written or not.
   if (ansi.empty()) ansi = EncodeScreenToAnsi(screen);
-  if (options.png) {
-    outputs.Attempt("picture", [&] {
-      const std::string path = OutputPath(files, *options.png, bulletin,
-                                          kPictureSuffix, place::kPictureFile);
-      // Only a build with a picture library lets --png through; a painter
-      // missing all the same draws nothing.
-      struct NoPainter : AnsiPainter {
-        bool PaintPng(std::string_view, std::string*) override { return false; }
-      } no_painter;
-      AnsiPainter& painter = host.painter ? *host.painter : no_painter;
-      ExportAnsiToPng(ansi, painter, files, path, check_break);
-      NoteWritten(files, path, start_directory, facts);
-    });
-  }
-  if (options.html) {
-    outputs.Attempt("page", [&] {
-      const std::string path = OutputPath(files, *options.html, bulletin,
-                                          kPageSuffix, place::kPageFile);
-      PageSurroundings around;
-      around.log = facts.log ? facts.log->dos : std::string();
-      around.period = facts.period;
-      around.requests = facts.requests;
-      ExportBulletinPage(screen, facts.reported_at.value_or(DateTime{}), around,
-                         files, path, check_break);
-      NoteWritten(files, path, start_directory, facts);
-    });
-  }
-  if (JsonToStandardOutput(options)) {
-    outputs.Attempt("json", [&] {
-      const DateTime moment = facts.reported_at.value_or(DateTime{});
-      PrintJsonReport(facts, UtcOffsetMinutes(moment), host.output);
-    });
-  } else if (options.json) {
-    outputs.Attempt("json", [&] {
-      const std::string path = OutputPath(files, *options.json, bulletin,
-                                          kJsonSuffix, place::kJsonFile);
-      const NamedFile itself = Named(files, path, start_directory);
-      const DateTime moment = facts.reported_at.value_or(DateTime{});
-      ExportJsonReport(facts, itself, UtcOffsetMinutes(moment), files, path,
-                       check_break);
-      NoteWritten(files, path, start_directory, facts);
+  const OutputJob job{host, screen, ansi, facts, start_directory, check_break};
+  for (const OptionalOutput& output : OptionalOutputs()) {
+    if (!(options.*output.file)) continue;
+    outputs.Attempt(output.failed, [&] {
+      const std::string path = OutputPath(files, output, options, bulletin);
+      output.write(job, path);
+      if (!path.empty()) NoteWritten(files, path, start_directory, facts);
     });
   }
   outputs.EndIfAnyFailed();
@@ -314,20 +275,13 @@ std::vector<RunFile> RunOutputs(FileSystem& files, const ConfigRecord& config,
   std::vector<RunFile> outputs = {
       {std::string(kFreqLogName), std::string(kFreqLogName), place::kFreqLog},
       {"the bulletin", target, place::kAnsiFile}};
-  auto extra = [&](const std::optional<std::string>& named,
-                   std::string_view suffix, std::string what,
-                   uint16_t segment) {
-    if (!named) return;
-    std::string path = named->empty()
-                           ? std::string(bulletin) + std::string(suffix)
-                           : files.DosPathOf(*named);
-    if (!path.empty()) outputs.push_back({std::move(what), path, segment});
-  };
-  extra(options.png, kPictureSuffix, "the picture", place::kPictureFile);
-  extra(options.html, kPageSuffix, "the page", place::kPageFile);
-  // A report on standard output is no file of the run.
-  extra(JsonToStandardOutput(options) ? std::nullopt : options.json,
-        kJsonSuffix, "the JSON report", place::kJsonFile);
+  for (const OptionalOutput& output : OptionalOutputs()) {
+    // (None for standard output, which is no file of the run.)
+    std::string path = OptionalOutputPath(files, output, options, bulletin);
+    if (!path.empty()) {
+      outputs.push_back({std::string(output.what), path, output.segment});
+    }
+  }
   return outputs;
 }
 

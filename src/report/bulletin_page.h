@@ -15,9 +15,6 @@
 
 namespace trwk {
 
-// What the page's name adds to the bulletin's by default.
-inline constexpr std::string_view kPageSuffix = ".html";
-
 // The sixteen colours of the PC's colour text display, as CSS colours, in
 // the display's order (0 black, 1 blue, ... 14 yellow, 15 white).
 extern const std::array<std::string_view, 16> kDosColourCss;

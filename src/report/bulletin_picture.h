@@ -9,9 +9,6 @@
 
 namespace trwk {
 
-// What the picture's name adds to the bulletin's by default.
-inline constexpr std::string_view kPictureSuffix = ".png";
-
 // Draws the bulletin's bytes `ansi` as a PNG picture and writes it to
 // `file_name`, replacing any file of that name only once the new picture is
 // written whole. A picture that cannot be drawn, or written, ends the run
