@@ -16,12 +16,11 @@ namespace trwk {
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kLineEnd = kFreqLineEnd;
 constexpr std::string_view kColumnHeadings =
     "  Date   Time       Name                Address      File Requested";
-constexpr char kDoubleLine = static_cast<char>(205);
-// A record's name, address and requested text are padded to this width.
-constexpr std::size_t kFieldWidth = 18;
+constexpr char kDoubleLine = kFreqDoubleLine;
+constexpr std::size_t kFieldWidth = kFreqFieldWidth;
 
 std::string Header(Clock& clock) {
   std::string text(6, ' ');
@@ -209,15 +208,15 @@ void FreqLogRecord(FreqLogFile& log, std::string_view stamp,
   const auto padded = [](std::string_view text) {
     return std::max(text.size(), kFieldWidth);
   };
-  const std::size_t size = stamp.size() + 2 + padded(name) + 4 +
-                           padded(address) + padded(requested) +
-                           kLineEnd.size();
+  const std::size_t size = stamp.size() + kFreqNameGap + padded(name) +
+                           kFreqAddressGap + padded(address) +
+                           padded(requested) + kLineEnd.size();
   if (size > FreqLogFile::kBlockSize) {  // no log line makes one so long
     std::string record(stamp);
-    record += "  ";
+    record.append(kFreqNameGap, ' ');
     record += name;
-    record.resize(stamp.size() + 2 + padded(name), ' ');
-    record += "    ";
+    record.resize(stamp.size() + kFreqNameGap + padded(name), ' ');
+    record.append(kFreqAddressGap, ' ');
     record += address;
     record.resize(record.size() - address.size() + padded(address), ' ');
     record += requested;
@@ -233,10 +232,10 @@ void FreqLogRecord(FreqLogFile& log, std::string_view stamp,
   // The stamp is not padded: a short one moves the other fields left.
   CopyShort(out, stamp.data(), stamp.size());
   out += stamp.size();
-  std::memcpy(out, "  ", 2);
-  out = PutField(out + 2, name);
-  std::memcpy(out, "    ", 4);
-  out = PutField(out + 4, address);
+  std::memset(out, ' ', kFreqNameGap);
+  out = PutField(out + kFreqNameGap, name);
+  std::memset(out, ' ', kFreqAddressGap);
+  out = PutField(out + kFreqAddressGap, address);
   out = PutField(out, requested);
   std::memcpy(out, kLineEnd.data(), kLineEnd.size());
   log.Commit(size);

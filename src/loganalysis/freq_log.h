@@ -14,6 +14,18 @@ namespace trwk {
 
 inline constexpr std::string_view kFreqLogName = "DBFreq.log";
 
+// The form of DBFreq.log, for its writer and its readers: lines end in
+// CR LF, and the header ends in a rule of double lines (code page 437's
+// 205). A record is the caller's stamp (kCallStampSize characters, or none
+// outside a call), kFreqNameGap blanks, the name padded to kFreqFieldWidth,
+// kFreqAddressGap blanks, the address padded so too, then the file
+// requested padded so too.
+inline constexpr std::string_view kFreqLineEnd = "\r\n";
+inline constexpr char kFreqDoubleLine = static_cast<char>(205);
+inline constexpr std::size_t kFreqFieldWidth = 18;
+inline constexpr std::size_t kFreqNameGap = 2;
+inline constexpr std::size_t kFreqAddressGap = 4;
+
 // Creates DBFreq.log empty in the current directory and, when `with_header`
 // is set, writes its five header lines. False when anything failed; then
 // `error`, when given, gets the first DOS error.

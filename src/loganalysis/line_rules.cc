@@ -224,13 +224,11 @@ std::string_view Delete(std::string_view line, int count) {
   return n >= line.size() ? std::string_view() : line.substr(n);
 }
 
-constexpr std::size_t kStampSize = 14;
-
 // An EMSI or YOOHOO line: the stamp, and the name that starts `offset`
 // columns after the tag and ends before the line's first comma.
 void TakeCaller(std::string_view line, int tag_column, int offset,
                 CurrentCall* call) {
-  call->stamp.assign(Copy(line, 1, static_cast<int>(kStampSize)));
+  call->stamp.assign(Copy(line, 1, static_cast<int>(kCallStampSize)));
   const int comma = ColumnOf(FindByte(line, ','));
   const int from = tag_column + offset;
   call->name.assign(Copy(line, from, comma - from));

@@ -53,11 +53,17 @@ class CallText {
   uint8_t size_ = 0;
 };
 
+// The longest texts a call keeps of its caller line: the stamp is the
+// line's first 14 characters.
+inline constexpr std::size_t kCallStampSize = 14;
+inline constexpr std::size_t kCallNameSize = 18;
+inline constexpr std::size_t kCallAddressSize = 12;
+
 // What is known of the call the log is describing.
 struct CurrentCall {
-  CallText<14> stamp;
-  CallText<18> name;
-  CallText<12> address;
+  CallText<kCallStampSize> stamp;
+  CallText<kCallNameSize> name;
+  CallText<kCallAddressSize> address;
   friend bool operator==(const CurrentCall&, const CurrentCall&) = default;
 };
 

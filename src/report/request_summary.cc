@@ -6,20 +6,17 @@
 #include <utility>
 
 #include "loganalysis/freq_log.h"
+#include "loganalysis/speed_counters.h"
 
 namespace trwk {
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
-// The header's last line: a rule of double lines.
-constexpr char kDoubleLine = static_cast<char>(205);
-// A record's columns: the stamp and two blanks, the name in its field,
-// four blanks, the address in its field, then the file requested.
-constexpr std::size_t kStampSize = 14;
-constexpr std::size_t kFieldWidth = 18;
-constexpr std::size_t kNameGap = 2;
-constexpr std::size_t kAddressGap = 4;
+// The columns of a record (loganalysis/freq_log.h).
+constexpr std::size_t kStampSize = kCallStampSize;
+constexpr std::size_t kFieldWidth = kFreqFieldWidth;
+constexpr std::size_t kNameGap = kFreqNameGap;
+constexpr std::size_t kAddressGap = kFreqAddressGap;
 constexpr std::size_t kUnstampedBlanks = kNameGap + kFieldWidth;
 
 std::string_view WithoutPadding(std::string_view text) {
@@ -54,16 +51,16 @@ std::vector<Item> Top(const std::map<Key, int64_t>& counts,
 RequestSummary SummariseRequests(std::string_view freq_log) {
   std::vector<std::string_view> lines;
   while (!freq_log.empty()) {
-    const std::size_t end = freq_log.find(kLineEnd);
+    const std::size_t end = freq_log.find(kFreqLineEnd);
     lines.push_back(freq_log.substr(0, end));
     freq_log.remove_prefix(end == std::string_view::npos
                                ? freq_log.size()
-                               : end + kLineEnd.size());
+                               : end + kFreqLineEnd.size());
   }
   const auto rule =
       std::find_if(lines.begin(), lines.end(), [](std::string_view line) {
-        return !line.empty() &&
-               line.find_first_not_of(kDoubleLine) == std::string_view::npos;
+        return !line.empty() && line.find_first_not_of(kFreqDoubleLine) ==
+                                    std::string_view::npos;
       });
   const auto first_record = rule == lines.end() ? lines.begin() : rule + 1;
 
