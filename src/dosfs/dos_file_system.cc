@@ -252,10 +252,7 @@ void HostFileSystem::Mark(std::string_view path, int fd,
                           std::string name_identity) {
   struct stat st {};
   if (fd < 0 || fstat(fd, &st) != 0) return;
-  marks_.Add(
-      path,
-      "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino),
-      std::move(name_identity));
+  marks_.Add(path, ExistingFileIdentity(st), std::move(name_identity));
 }
 
 int HostFileSystem::Create(std::string_view path,
@@ -266,30 +263,6 @@ int HostFileSystem::Create(std::string_view path,
   if (const int error = Given(path, &given); error != dos_error::kNone) {
     return error;
   }
-  if (given != nullptr && IsDevicePath(*given)) {
-    // A device the command line named is written in place: there is no
-    // file to replace.
-    std::string identity;
-    const int error = OpenDeviceToWrite(*given, file, &identity);
-    if (error != dos_error::kNone) return error;
-    if (const std::string other =
-            identity.empty() ? std::string()
-                             : marks_.OtherFileOfTheRun(path, identity, {});
-        !other.empty()) {
-      file->reset();
-      NoteFailureWords(dos_error::kAccessDenied,
-                       "access denied: it is also " + other);
-      return dos_error::kAccessDenied;
-    }
-    Mark(path, (*file)->HostHandle(), {});
-    return dos_error::kNone;
-  }
-  HeldFile target;
-  bool missing = false;
-  const int error =
-      LocateFile(path, false, LinkRule::kTrustedLinks, &target, &missing);
-  if (error != dos_error::kNone) return error;
-  last_listing_.reset();
   // What the name leads to now is checked against the other files of the
   // run, as they are held, whatever their names lead to by now: a name
   // swapped for a link to one of them since the run began is refused.
@@ -303,6 +276,25 @@ int HostFileSystem::Create(std::string_view path,
                      "access denied: it is also " + other);
     return dos_error::kAccessDenied;
   };
+  if (HeldDevice device; given != nullptr && HoldDevicePath(*given, &device)) {
+    // A device the command line named is written in place: there is no
+    // file to replace, but one it leads to (/dev/stdout redirected to a
+    // file) is still no other file of the run.
+    if (const int refused = accept(device.Identity(), {});
+        refused != dos_error::kNone) {
+      return refused;
+    }
+    const int error = OpenDeviceToWrite(device, file);
+    if (error != dos_error::kNone) return error;
+    Mark(path, (*file)->HostHandle(), {});
+    return dos_error::kNone;
+  }
+  HeldFile target;
+  bool missing = false;
+  const int error =
+      LocateFile(path, false, LinkRule::kTrustedLinks, &target, &missing);
+  if (error != dos_error::kNone) return error;
+  last_listing_.reset();
   bool in_place = false;
   const int created =
       CreateReplacingFile(std::move(target), file, &in_place, accept);
@@ -409,9 +401,9 @@ int HostFileSystem::OpenAppend(std::string_view path,
 
 std::string HostFileSystem::FileIdentity(std::string_view path) {
   const std::string* given = nullptr;
-  if (Given(path, &given) == dos_error::kNone && given != nullptr &&
-      IsDevicePath(*given)) {
-    return DevicePathIdentity(*given);
+  if (HeldDevice device; Given(path, &given) == dos_error::kNone &&
+                         given != nullptr && HoldDevicePath(*given, &device)) {
+    return device.Identity();
   }
   // Through the links a write would follow, to the file a write would
   // replace, or make.

@@ -166,7 +166,7 @@ std::string IdentityOf(const HeldFile& file, std::string* name_identity) {
   }
   if (name_identity != nullptr) *name_identity = named;
   if (fstatat(file.dir.fd(), file.name.c_str(), &st, 0) == 0) {
-    return "file " + DeviceAndInode(st);
+    return ExistingFileIdentity(st);
   }
   // Not there as spelt: a file that DOS takes for it (another case) is
   // the one it names on the DOS side.
@@ -175,7 +175,7 @@ std::string IdentityOf(const HeldFile& file, std::string* name_identity) {
   if (dos_name.find(static_cast<char>(kNoDosForm)) == std::string::npos &&
       ResolveName(file.dir.path(), dos_name, &found) == dos_error::kNone &&
       fstatat(file.dir.fd(), found.c_str(), &st, 0) == 0) {
-    return "file " + DeviceAndInode(st);
+    return ExistingFileIdentity(st);
   }
   return named;
 }
@@ -272,51 +272,55 @@ int CreateReplacingFile(
   return dos_error::kNone;
 }
 
-namespace {
-
-// The identity of the regular file a device path leads to; none for a
-// device.
-std::string DeviceTargetIdentity(const struct stat& st) {
-  if (!S_ISREG(st.st_mode)) return {};
-  return "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+std::string ExistingFileIdentity(const struct stat& st) {
+  return "file " + DeviceAndInode(st);
 }
 
-}  // namespace
-
-std::string DevicePathIdentity(const std::string& host_path) {
-  struct stat st {};
-  if (stat(host_path.c_str(), &st) != 0) return {};
-  return DeviceTargetIdentity(st);
+HeldDevice::~HeldDevice() {
+  if (fd_ >= 0) close(fd_);
 }
 
-bool IsDevicePath(const std::string& host_path) {
+std::string HeldDevice::Identity() const {
+  return fd_ >= 0 && S_ISREG(st_.st_mode) ? ExistingFileIdentity(st_)
+                                          : std::string();
+}
+
+bool HoldDevicePath(const std::string& host_path, HeldDevice* device) {
   constexpr std::string_view kDevices = "/dev/";
-  if (host_path.starts_with(kDevices)) return true;
+  // O_PATH: nothing is opened for reading or writing, so a FIFO or a
+  // device does nothing yet.
+  const int fd = open(host_path.c_str(), O_PATH | O_CLOEXEC);
   struct stat st {};
-  return stat(host_path.c_str(), &st) == 0 &&
-         (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
+  if (fd < 0) return false;
+  if (fstat(fd, &st) != 0 || !(host_path.starts_with(kDevices) ||
+                               S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+    close(fd);
+    return false;
+  }
+  if (device->fd_ >= 0) close(device->fd_);
+  device->fd_ = fd;
+  device->st_ = st;
+  return true;
 }
 
-int OpenDeviceToWrite(const std::string& host_path,
-                      std::unique_ptr<DosFile>* opened, std::string* identity) {
-  // At the end: a standard output the shell opened to append (>>) keeps
-  // what it had.
-  const int fd = open(host_path.c_str(),
+int OpenDeviceToWrite(const HeldDevice& device,
+                      std::unique_ptr<DosFile>* opened) {
+  if (device.fd_ < 0) return dos_error::kInvalidHandle;
+  if (S_ISDIR(device.st_.st_mode)) return dos_error::kAccessDenied;
+  // The held object opened again (through /proc, as the kernel offers):
+  // at its end, so that a standard output the shell opened to append (>>)
+  // keeps what it had.
+  const std::string held = "/proc/self/fd/" + std::to_string(device.fd_);
+  const int fd = open(held.c_str(),
                       O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     const int error = errno;
-    if (error == ENXIO) {
+    if (error == ENXIO && S_ISFIFO(device.st_.st_mode)) {
       NoteFailureWords(DosErrorFromErrno(error), "no process reads it");
     }
     return DosErrorFromErrno(error);
   }
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close(fd);
-    return dos_error::kAccessDenied;
-  }
   fcntl(fd, F_SETFL, O_APPEND);  // O_NONBLOCK off again
-  *identity = DeviceTargetIdentity(st);
   *opened = MakeHostFile(fd, FileAccess::kWrite);
   return dos_error::kNone;
 }

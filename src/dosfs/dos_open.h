@@ -1,6 +1,8 @@
 #ifndef TARNOWICK_DOSFS_DOS_OPEN_H_
 #define TARNOWICK_DOSFS_DOS_OPEN_H_
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,22 +68,42 @@ int CreateReplacingFile(
     const std::function<int(const std::string& identity,
                             const std::string& name_identity)>& accept);
 
-// Whether the host path a command line gave names a device rather than a
-// file to replace: a name under /dev/ (/dev/stdout, /dev/fd/3), or what
-// leads to a character device or a FIFO. Such a path is written in place.
-bool IsDevicePath(const std::string& host_path);
+// The identity of the file `st` describes, as IdentityOf forms it for a
+// file that exists ("file D:I").
+std::string ExistingFileIdentity(const struct stat& st);
 
-// The identity of the regular file the device path `host_path` leads to
-// (/dev/stdout redirected to a file), as IdentityOf forms it; empty for a
-// device, which no output of the run replaces.
-std::string DevicePathIdentity(const std::string& host_path);
+// A device the command line named, held from one walk of its path: the
+// kernel follows its links (/dev/stdout leads through /proc), and what it
+// leads to is held by an O_PATH descriptor, with its status.
+class HeldDevice {
+ public:
+  HeldDevice() = default;
+  HeldDevice(const HeldDevice&) = delete;
+  HeldDevice& operator=(const HeldDevice&) = delete;
+  ~HeldDevice();
 
-// Opens the device `host_path` names (IsDevicePath) to write in place, at
-// its end, the kernel following its links (/dev/stdout leads through
-// /proc). A FIFO that no process reads is refused rather than waited for;
-// a directory too. `*identity` gets its DevicePathIdentity.
-int OpenDeviceToWrite(const std::string& host_path,
-                      std::unique_ptr<DosFile>* opened, std::string* identity);
+  // The identity of the regular file it leads to (/dev/stdout redirected
+  // to a file); empty for a device, which no output of the run replaces.
+  std::string Identity() const;
+
+ private:
+  friend bool HoldDevicePath(const std::string&, HeldDevice*);
+  friend int OpenDeviceToWrite(const HeldDevice&, std::unique_ptr<DosFile>*);
+  int fd_ = -1;
+  struct stat st_ {};
+};
+
+// Holds what `host_path` leads to when it is a device rather than a file to
+// replace: a name under /dev/ (/dev/stdout, /dev/fd/3), or one that leads
+// to a character device or a FIFO. Such a path is written in place. False,
+// holding nothing, for any other path, or one that leads nowhere.
+bool HoldDevicePath(const std::string& host_path, HeldDevice* device);
+
+// Opens the held device to write in place, at its end: the object held,
+// opened again through its descriptor, never the path anew. A FIFO that no
+// process reads is refused rather than waited for; a directory too.
+int OpenDeviceToWrite(const HeldDevice& device,
+                      std::unique_ptr<DosFile>* opened);
 
 }  // namespace trwk
 
