@@ -6,10 +6,8 @@
 #include <termios.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,10 +136,7 @@ TEST(ProgramCommandLineTest, HelpListsTheExitCodesTheDocumentsList) {
                     R"(\n\.B (\d+)\n)"},
        }) {
     SCOPED_TRACE(d.path);
-    std::ifstream in(SourceDir() + "/" + std::string(d.path));
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string all = text.str();
+    const std::string all = SourceText(d.path);
     const std::size_t from = all.find(d.section);
     ASSERT_NE(from, std::string::npos);
     const std::string section =
@@ -169,10 +164,7 @@ TEST(ProgramCommandLineTest, HelpReadmeAndManualOfferTheSameOptions) {
   const UnattendedResult help = RunUnattended(options, "");
   auto section_of = [](std::string_view path, std::string_view section,
                        std::string_view next) {
-    std::ifstream in(SourceDir() + "/" + std::string(path));
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string all = text.str();
+    const std::string all = SourceText(path);
     const std::size_t from = all.find(section);
     EXPECT_NE(from, std::string::npos) << path;
     return all.substr(from, all.find(next, from + 1) - from);

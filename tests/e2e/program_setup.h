@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,15 @@ using testing::ConfigRecordBytes;
 // The program under test and the source tree, as the build names them.
 inline std::string ProgramPath() { return TRWK_BINARY; }
 inline std::string SourceDir() { return TRWK_SOURCE_DIR; }
+
+// The text of a file of the source tree ("README.md"); empty when there is
+// none.
+inline std::string SourceText(std::string_view relative) {
+  std::ifstream in(SourceDir() + "/" + std::string(relative));
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 // A node in a temporary directory: drive C: is its root, the program runs
 // in C:\MAIL.

@@ -7,9 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,14 +21,6 @@ namespace trwk::e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The text of a file of the source tree.
-std::string SourceText(const std::string& relative) {
-  std::ifstream in(SourceDir() + "/" + relative);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The manual page as man(1) shows it to a reader (who copies the example
 // from there, not from the source).

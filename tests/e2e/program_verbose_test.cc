@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -295,10 +294,7 @@ TEST(ProgramVerboseTest, DosNamesOnStandardErrorAreUtf8) {
 // undone.
 std::string ExampleLines(std::string_view path, std::string_view command,
                          std::string_view close) {
-  std::ifstream in(SourceDir() + "/" + std::string(path));
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string whole = text.str();
+  const std::string whole = SourceText(path);
   const std::size_t begin = whole.find(command);
   const std::size_t end = whole.find(close, begin);
   if (begin == std::string::npos || end == std::string::npos) return "<none>";
