@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/optional_outputs.h"
+#include "dos/dos_path.h"
 
 #ifndef TRWK_BUILD_VERSION
 #define TRWK_BUILD_VERSION "unknown"
@@ -44,8 +45,7 @@ std::string TakeDrive(std::optional<std::string_view> value,
                       CommandLine* line) {
   const std::string_view letter = value.value_or("");
   const char c = letter.size() == 1 ? letter[0] : '\0';
-  const bool is_letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-  if (!is_letter) {
+  if (!IsDriveLetter(c)) {
     std::string error = "'";
     error.append(letter).append("' is not a drive letter (--drive)");
     return error;

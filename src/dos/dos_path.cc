@@ -8,10 +8,6 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-bool IsLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 // DOS reads a path up to its first NUL byte (it takes ASCIIZ texts).
 std::string_view UpToNul(std::string_view text) {
   return text.substr(0, text.find('\0'));
@@ -34,13 +30,17 @@ std::string Join(std::string base, std::string_view name) {
 
 }  // namespace
 
+bool IsDriveLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 DosPathText SplitDosPath(std::string_view text) {
   text = UpToNul(text);
   DosPathText path;
   if (DrivePrefix(text) != 0) {
     const char letter = text[0];
     path.drive =
-        IsLetter(letter) ? (letter | 0x20) - 'a' : DosPathText::kNoDrive;
+        IsDriveLetter(letter) ? (letter | 0x20) - 'a' : DosPathText::kNoDrive;
     text.remove_prefix(2);
   }
   path.from_root = !text.empty() && IsSeparator(text.front());

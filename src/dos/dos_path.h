@@ -7,6 +7,9 @@
 
 namespace trwk {
 
+// Whether `c` names a drive: a letter, in either case.
+bool IsDriveLetter(char c);
+
 // A DOS path text taken apart, before any host directory is looked at.
 struct DosPathText {
   static constexpr int kCurrentDrive = -1;

@@ -6,6 +6,7 @@
 
 #include "base/cp437.h"
 #include "base/limits.h"
+#include "dos/dos_path.h"
 #include "loganalysis/log_search.h"
 
 namespace trwk {
@@ -72,7 +73,7 @@ std::string NotADriveWords(std::string_view scan_root) {
   std::string_view answer = scan_root;
   if (answer.ends_with(kRootEnd)) answer.remove_suffix(kRootEnd.size());
   const char c = answer.size() == 1 ? answer[0] : '\0';
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return {};
+  if (IsDriveLetter(c)) return {};
   return "'" + Cp437HighToUtf8(answer) + "' is not a drive letter";
 }
 
